@@ -740,7 +740,7 @@ void data::read_data() {
 
   check_input_options(*this);
   snps_without_prior = 0;
-  zero_allele_cohorts.clear();
+  no_allele_cohorts.clear();
   n_cohorts = static_cast<int>(intensity_files.size());
   n_ind.resize(n_cohorts);
   sex_counts.resize(n_cohorts);
@@ -980,7 +980,7 @@ void data::read_data() {
                        ", and on every SNP line read each allele field is a "
                        "missing-value mark or 0: " +
                        fewer_key_columns);
-    if (no_allele_named) zero_allele_cohorts.push_back(c);
+    if (no_allele_named) no_allele_cohorts.push_back(c);
     // A range that runs to the last SNP of the first file: a later file must
     // end there too (blank lines excepted), or its further SNPs would be
     // dropped without a word.

@@ -186,7 +186,7 @@ std::vector<std::string> intensity_warnings(const data& d) {
   const std::vector<std::string>& files = d.intensity_files;
 
   // Each cohort's file as read_data judged it by all of its SNP lines read.
-  for (int c : d.zero_allele_cohorts)
+  for (int c : d.no_allele_cohorts)
     warnings.push_back(
         "intensity file " + quoted(files[c]) +
         " gives the alleles as 0 and 0 on every SNP line read: a file with three "

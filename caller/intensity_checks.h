@@ -12,7 +12,7 @@ class data;
 // into `d` (the cohorts whose files name no allele, as read_data found them,
 // and the points of every SNP and cohort, each cohort named by its intensity
 // file; a missing point is none), in this order, each only when it holds:
-// - per cohort of d.zero_allele_cohorts, in cohort order (one warning each):
+// - per cohort of d.no_allele_cohorts, in cohort order (one warning each):
 //   its file gives the alleles as "0" and "0" on every SNP line read: a file
 //   of three key columns whose first sample reads 0 0 on every SNP would be
 //   read so, with that sample's x and y as the alleles and every later

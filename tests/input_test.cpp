@@ -895,7 +895,7 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
     std::string a, b, f;  // cohort files and SNP-information file ("": none)
     int start;
     std::string message;  // "" when the file is read
-    std::vector<int> zero_allele_cohorts = {};
+    std::vector<int> no_allele_cohorts = {};
   } cases[] = {
       {"blank line in cohort 0", edited(cohort0, "s3", "\ns3"), cohort1, "", 4,
        "intensity file '{a}' line 4: expected 9 fields (5 keys, then x and y of "
@@ -970,7 +970,7 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
       if (c.message.empty()) {
         EXPECT_EQ(e, "");
         EXPECT_EQ(d.snps[0].rs, "rs" + std::to_string(c.start));
-        EXPECT_EQ(d.zero_allele_cohorts, c.zero_allele_cohorts);
+        EXPECT_EQ(d.no_allele_cohorts, c.no_allele_cohorts);
         continue;
       }
       const std::string want = expanded(c.message, d);

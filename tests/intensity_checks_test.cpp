@@ -24,7 +24,7 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
     xy_list points;
     std::vector<std::string> warnings;  // each found in its warning, in order
     xy_list cohort1 = {};               // a second cohort's points, when any
-    std::vector<int> zero_allele_cohorts = {};
+    std::vector<int> no_allele_cohorts = {};
   };
   const case_ cases[] = {
       {"normalised", {{1, 0.1}, {0.1, 1}, {0.55, 0.55}}, {}},
@@ -109,7 +109,7 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
     d.intensity_files = {"c0.txt", "c1.txt"};  // cohort 1 empty in most rows
     d.snps.resize(1);
     d.snps[0].points = {c.points, c.cohort1};
-    d.zero_allele_cohorts = c.zero_allele_cohorts;
+    d.no_allele_cohorts = c.no_allele_cohorts;
     const std::vector<std::string> warnings = intensity_warnings(d);
     ASSERT_EQ(warnings.size(), c.warnings.size())
         << (warnings.empty() ? "" : warnings[0]);
