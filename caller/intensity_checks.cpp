@@ -24,29 +24,26 @@
 
 namespace {
 
-// Counts of values on a log scale, in a fixed number of bins: 50 per decade
-// from 1e-324 (below the least positive double, about 4.9e-324) to 1e152
-// (beyond the largest intensity read, 1e150).  The lowest bin takes exactly
-// the values of 0 and below, the highest every value from 1e152 on,
-// infinities included, so that no value is cast to a bin number out of
-// range.
+// Counts of positive values on a log scale, 500 bins per decade from 1e-300
+// to 1e152 (beyond the largest intensity read, 1e150), fine enough that two
+// cohorts' figures compare to within a bin's 0.46%.  Two bins below take
+// the values of 0 and below and the positive ones below 1e-300, whose
+// figures are said in words: a two-digit rounding of such a value would
+// underflow.  The highest bin takes every value from 1e152 on, infinities
+// included, so that no value is cast to a bin number out of range.
 class log_histogram {
  public:
-  log_histogram() : counts_(decades * bins_per_decade, 0) {}
+  static constexpr int not_positive_bin = 0;
+  static constexpr int below_printable_bin = 1;
 
-  void add(double v) {
-    const double decade = std::log10(v);  // -inf or NaN when v <= 0
-    int bin = 0;
-    if (decade >= lowest_decade + decades)
-      bin = static_cast<int>(counts_.size()) - 1;
-    else if (decade > lowest_decade)
-      bin = static_cast<int>((decade - lowest_decade) * bins_per_decade);
-    ++counts_[bin];
-  }
+  log_histogram() : counts_(first_decade_bin + decades * bins_per_decade + 1, 0) {}
+
+  void clear() { std::fill(counts_.begin(), counts_.end(), 0); }
+
+  void add(double v) { ++counts_[bin_of(v)]; }
 
   // The bin that holds the value of `rank` (from 0) in ascending order, of
-  // a rank below the number of values counted; bin 0 holds the values of 0
-  // and below.
+  // a rank below the number of values counted.
   int bin_of_rank(size_t rank) const {
     size_t below = 0;
     int bin = 0;
@@ -54,27 +51,38 @@ class log_histogram {
     return bin;
   }
 
-  // The geometric middle of `bin`, above 0.
+  // The geometric middle of `bin`, one of the decades' bins or the highest.
   static double middle(int bin) {
-    return std::pow(10.0,
-                    lowest_decade + (static_cast<double>(bin) + 0.5) / bins_per_decade);
+    return std::pow(
+        10.0, lowest_decade +
+                  (static_cast<double>(bin - first_decade_bin) + 0.5) / bins_per_decade);
   }
 
  private:
-  static constexpr int bins_per_decade = 50;
-  static constexpr int lowest_decade = -324;
-  static constexpr int decades = 476;
+  static constexpr int bins_per_decade = 500;
+  static constexpr int lowest_decade = -300;
+  static constexpr int decades = 452;
+  static constexpr int first_decade_bin = 2;
+
+  int bin_of(double v) const {
+    if (!(v > 0)) return not_positive_bin;
+    const double decade = std::log10(v);
+    if (decade < lowest_decade) return below_printable_bin;
+    if (decade >= lowest_decade + decades) return static_cast<int>(counts_.size()) - 1;
+    return first_decade_bin +
+           static_cast<int>((decade - lowest_decade) * bins_per_decade);
+  }
+
   std::vector<size_t> counts_;
 };
-
 // A cohort's median larger intensity from which its intensities count as
 // raw: normalised ones have a median of about 1, raw ones 100 or 1000 times
 // that, and 10 lies between them on a log scale.
 const double raw_scale_median = 10;
 
 // A cohort's median larger intensity below which its intensities count as
-// far below the normalised scale: a tenth of the normalised median, as the
-// raw threshold is ten times it.
+// far below the normalised scale, or as mostly failed samples: a tenth of
+// the normalised median, as the raw threshold is ten times it.
 const double low_scale_median = 0.1;
 
 // The 90th percentile of a cohort's larger intensity from which a median
@@ -86,14 +94,24 @@ const double low_scale_median = 0.1;
 const double failed_samples_upper = 0.3;
 
 // How far apart, in bins of the histogram, the lowest and the highest
-// cohort's 90th percentile may lie before the cohorts count as being on
-// different scales: 11 bins, a factor of 10^(11/50) = 1.66, about 1.7.  The
-// 90th percentile rather than the median, as failed samples near the origin
-// pull a cohort's median down but hardly move its 90th percentile.  A
-// percentile lies within its bin, so a difference of d bins means a ratio of
-// 10^((d - 1)/50) to 10^((d + 1)/50): ratios up to 10^(10/50) = 1.58 never
-// warn and ratios from 10^(12/50) = 1.74 always do.
-const int cohort_scale_bins = 11;
+// compared cohort's 90th percentile may lie before the cohorts count as
+// being on different scales: 48 bins, a factor of 10^(48/500) = 1.247.  A
+// percentile lies within its bin, so a difference of d bins means a ratio
+// of 10^((d - 1)/500) to 10^((d + 1)/500): ratios below 10^(47/500) = 1.242
+// never warn and ratios from 10^(49/500) = 1.253 always do.  The 90th
+// percentile rather than the median, as failed samples near the origin pull
+// a cohort's median down but hardly move its 90th percentile.
+const int cohort_scale_bins = 48;
+
+// The fewest points (other than those at x = y = 0) of a cohort whose 90th
+// percentile is compared with the others': on fewer, which of its few
+// points lands at the percentile (a heterozygote or a homozygote) moves it
+// by more than the threshold above.
+const size_t fewest_compared_points = 50;
+
+// What a warning asks of points that are failed samples.
+const char* const failed_samples_remedy =
+    "write NaN for their x and y to leave them out of the fit";
 
 // v, above 0, rounded to two significant digits.
 double two_significant_digits(double v) {
@@ -101,8 +119,9 @@ double two_significant_digits(double v) {
   return std::round(v / unit) * unit;
 }
 
-// v, a figure of two significant digits, with both digits (1.0, 0.089) and
-// without an exponent from 1e-5 to 1e15 (0.0088, 88, 890, 8900).
+// v, a figure of two significant digits from 1e-300 to 1e153, with both
+// digits (1.0, 0.089) and without an exponent from 1e-5 to 1e15 (0.0088, 88,
+// 890, 8900).
 std::string figure_text(double v) {
   std::ostringstream text;
   // The rounding to two digits may leave 0.1 a hair below itself.
@@ -115,15 +134,19 @@ std::string figure_text(double v) {
   return text.str();
 }
 
-// A figure of a cohort, given to within 6% as the middle of its bin rounded
-// to two significant digits, or 0 for the lowest bin (0 or less).
-double bin_figure(int bin) {
-  return bin > 0 ? two_significant_digits(log_histogram::middle(bin)) : 0;
-}
+// Whether a figure of a cohort in `bin` is a number to print, to rescale
+// and to divide by: not one of 0 or less, nor one below 1e-300.
+bool printable_bin(int bin) { return bin > log_histogram::below_printable_bin; }
 
-// "about 89", or "0 or less".
+// A figure of a cohort in a printable bin, given to within 0.23% as the
+// middle of its bin, then rounded to two significant digits.
+double bin_figure(int bin) { return two_significant_digits(log_histogram::middle(bin)); }
+
+// "about 89", "0 or less" or "above 0 but below 1e-300".
 std::string bin_figure_text(int bin) {
-  return bin > 0 ? "about " + figure_text(bin_figure(bin)) : "0 or less";
+  if (bin == log_histogram::not_positive_bin) return "0 or less";
+  if (!printable_bin(bin)) return "above 0 but below 1e-300";
+  return "about " + figure_text(bin_figure(bin));
 }
 
 // What one cohort's points tell of its scale.
@@ -135,22 +158,42 @@ struct cohort_scale {
   // threshold may fall in the bin on its other side.
   size_t below_raw = 0, below_low = 0, below_failed_samples_upper = 0;
   // The bins of the median (the lower middle value of an even count) and of
-  // the 90th percentile (the value of rank 0.9 (n - 1), rounded down, from
-  // 0) of the larger intensity of the others.
+  // the 90th percentile of the larger intensity of the others.
   int median_bin = 0, upper_bin = 0;
 
-  size_t with_signal() const { return points - no_signal; }
-  size_t median_rank() const { return (with_signal() - 1) / 2; }
-  size_t upper_rank() const { return (with_signal() - 1) * 9 / 10; }
+  size_t signal_points() const { return points - no_signal; }
+  // The rank (from 0) in ascending order of the value at `percent` of the
+  // points with a signal, rounded down; 0 when there is none.
+  size_t rank_at(size_t percent) const {
+    return signal_points() == 0 ? 0 : (signal_points() - 1) * percent / 100;
+  }
+  size_t median_rank() const { return rank_at(50); }
+  size_t upper_rank() const { return rank_at(90); }
+  // A value of rank r (from 0) is below a threshold when more than r values
+  // lie below it.
+  bool low_median() const { return signal_points() > 0 && below_low > median_rank(); }
+  bool raw_median() const { return signal_points() > 0 && below_raw <= median_rank(); }
+  // Half of the points or more near the origin, the others on the
+  // normalised scale.
+  bool failed_samples() const {
+    return low_median() && below_failed_samples_upper <= upper_rank();
+  }
+  // Whether the 90th percentile tells the cohort's scale: from enough
+  // points, and not from a cohort of mostly failed samples, whose 90th
+  // percentile lies among or just above them.
+  bool compared() const {
+    return signal_points() >= fewest_compared_points && !failed_samples();
+  }
 };
 
 // The scale of the points of cohort c at every SNP of `snps`, in one pass
-// with a few comparisons and a logarithm (the histogram's) per point.  One
-// cohort at a time, so that one histogram is held however many cohorts
-// there are.
-cohort_scale scale_of(const std::vector<snp>& snps, size_t c) {
+// with a few comparisons and a logarithm (the histogram's) per point, counted
+// in `larger_intensities`, which is cleared first: one histogram serves every
+// cohort in turn, however many there are.
+cohort_scale scale_of(const std::vector<snp>& snps, size_t c,
+                      log_histogram& larger_intensities) {
   cohort_scale scale;
-  log_histogram larger_intensities;
+  larger_intensities.clear();
   for (const snp& s : snps) {
     if (c >= s.points.size()) continue;
     for (const xy& p : s.points[c]) {
@@ -170,7 +213,7 @@ cohort_scale scale_of(const std::vector<snp>& snps, size_t c) {
       if (larger < low_scale_median) ++scale.below_low;
     }
   }
-  if (scale.with_signal() > 0) {
+  if (scale.signal_points() > 0) {
     scale.median_bin = larger_intensities.bin_of_rank(scale.median_rank());
     scale.upper_bin = larger_intensities.bin_of_rank(scale.upper_rank());
   }
@@ -189,50 +232,57 @@ std::vector<std::string> intensity_warnings(const data& d) {
   for (int c : d.no_allele_cohorts)
     warnings.push_back(
         "intensity file " + quoted(files[c]) +
-        " gives the alleles as 0 and 0 on every SNP line read: a file with three "
-        "key columns rather than five (SNP_ID, rs, position, allele1, allele2) whose "
-        "first sample reads 0 0 would have that sample's x and y read as the alleles "
-        "and every later sample shifted by one; if the file has three key columns, "
-        "add two allele columns after the position, such as N N where the alleles "
-        "are unknown");
+        " names no allele on any SNP line read (each allele field is 0 or a number "
+        "other than the allele codes 1 to 4): a file with three key columns rather "
+        "than five (SNP_ID, rs, position, allele1, allele2) would have its first "
+        "sample's x and y read as the alleles and every later sample shifted by one; "
+        "if the file has three key columns, add two allele columns after the "
+        "position, such as N N where the alleles are unknown");
 
   std::vector<cohort_scale> cohorts;
-  for (size_t c = 0; c < files.size(); ++c) cohorts.push_back(scale_of(d.snps, c));
+  {
+    log_histogram larger_intensities;
+    for (size_t c = 0; c < files.size(); ++c)
+      cohorts.push_back(scale_of(d.snps, c, larger_intensities));
+  }
 
   const std::string about_the_priors =
       "; the default priors assume normalised intensities of roughly 0 to 2";
   const std::string larger_intensity = "of the points' larger intensity, max(x, y),";
-  size_t points = 0, no_signal = 0, with_signal = 0;
-  int lowest = -1, highest = -1;  // the cohorts of the lowest and highest percentile
+  size_t points = 0, no_signal = 0, compared_cohorts = 0;
+  int lowest = -1,
+      highest = -1;  // the compared cohorts of the lowest and highest percentile
   for (size_t c = 0; c < cohorts.size(); ++c) {
     const cohort_scale& scale = cohorts[c];
     points += scale.points;
     no_signal += scale.no_signal;
-    if (scale.with_signal() == 0) continue;
-    ++with_signal;
+    if (scale.signal_points() == 0) continue;
     const std::string median =
         "the median " + larger_intensity + " in intensity file " + quoted(files[c]) +
         " is " + bin_figure_text(scale.median_bin) +
         (scale.no_signal > 0 ? " (the points at x = y = 0 left out)" : "");
-    // A value of rank r (from 0) is below a threshold when more than r
-    // values lie below it.
-    const bool low_median = scale.below_low > scale.median_rank();
-    if (scale.below_raw <= scale.median_rank())
+    if (scale.raw_median())
       warnings.push_back(median + ": the intensities may not be normalised" +
                          about_the_priors);
-    else if (low_median && scale.below_failed_samples_upper <= scale.upper_rank())
+    else if (scale.failed_samples())
       warnings.push_back(median + ", but its 90th percentile is " +
                          bin_figure_text(scale.upper_bin) +
                          ": half of the points or more lie near the origin, far "
                          "below the others, as those of failed samples do; if they "
-                         "are failed samples, write NaN for their x and y to leave "
-                         "them out of the fit");
-    else if (low_median)
-      warnings.push_back(median +
-                         ": the intensities may lie far below the normalised scale" +
-                         about_the_priors +
-                         "; normalise them before the run, for example by scaling "
-                         "x and y so that this median is about 1");
+                         "are failed samples, " +
+                         failed_samples_remedy);
+    else if (scale.low_median())
+      warnings.push_back(
+          median +
+          ": the intensities may lie far below the normalised scale, or most of the "
+          "samples may have failed near the origin" +
+          about_the_priors + "; if the points near the origin are failed samples, " +
+          failed_samples_remedy + ", else normalise the intensities before the run" +
+          (printable_bin(scale.median_bin)
+               ? ", for example by scaling x and y so that this median is about 1"
+               : ""));
+    if (!scale.compared()) continue;
+    ++compared_cohorts;
     if (lowest < 0 || scale.upper_bin < cohorts[lowest].upper_bin)
       lowest = static_cast<int>(c);
     if (highest < 0 || scale.upper_bin > cohorts[highest].upper_bin)
@@ -241,24 +291,35 @@ std::vector<std::string> intensity_warnings(const data& d) {
   if (lowest >= 0 &&
       cohorts[highest].upper_bin - cohorts[lowest].upper_bin >= cohort_scale_bins) {
     // The factor of the two figures given, so that the message agrees with
-    // itself; none when the lower is 0 or less.
+    // itself, and a scaling to follow: none when the lower is no number.
     const int low_bin = cohorts[lowest].upper_bin, high_bin = cohorts[highest].upper_bin;
+    const bool low_printable = printable_bin(low_bin);
     const std::string factor =
-        low_bin > 0
+        low_printable
             ? " by a factor of about " + figure_text(two_significant_digits(
                                              bin_figure(high_bin) / bin_figure(low_bin)))
             : "";
+    // The lowest cohort with a low median may be mostly failed samples
+    // rather than on a low scale, as its own warning says: rescaling them
+    // would hide their calls.
+    const std::string failed_samples_first =
+        cohorts[lowest].low_median() ? "if the points of " + quoted(files[lowest]) +
+                                           " near the origin are failed samples, " +
+                                           failed_samples_remedy + ", else "
+                                     : "";
     warnings.push_back(
         "the 90th percentile " + larger_intensity + " is " + bin_figure_text(low_bin) +
         " in intensity file " + quoted(files[lowest]) + " and " +
         bin_figure_text(high_bin) + " in " + quoted(files[highest]) +
-        (with_signal > 2 ? " (the lowest and the highest of " +
-                               std::to_string(with_signal) + " cohorts)"
-                         : "") +
+        (compared_cohorts > 2 ? " (the lowest and the highest of " +
+                                    std::to_string(compared_cohorts) + " cohorts)"
+                              : "") +
         ": the cohorts' intensities differ in scale" + factor +
-        ", and the model the cohorts share assumes them normalised alike; normalise "
-        "every cohort's file the same way, for example by scaling each so that its "
-        "90th percentile is about 1");
+        ", and the model the cohorts share assumes them normalised alike; " +
+        failed_samples_first + "normalise every cohort's file the same way" +
+        (low_printable ? ", for example by scaling each so that its 90th percentile is "
+                         "about 1"
+                       : ""));
   }
 
   if (no_signal > 0)
@@ -266,7 +327,7 @@ std::vector<std::string> intensity_warnings(const data& d) {
                        (points == 1 ? " point read " : " points read ") +
                        (no_signal == 1 ? "has" : "have") +
                        " x = y = 0: they are fitted as intensities; if they mark "
-                       "failed samples, write NaN for their x and y to leave them "
-                       "out of the fit");
+                       "failed samples, " +
+                       failed_samples_remedy);
   return warnings;
 }

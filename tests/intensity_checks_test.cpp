@@ -12,6 +12,15 @@
 
 namespace {
 
+// Points (x, 0) in runs of {count, x}: as many as a cohort's 90th percentile
+// needs to be compared with the others'.
+xy_list runs(std::initializer_list<std::pair<size_t, double>> counts_and_xs) {
+  xy_list points;
+  for (const auto& run : counts_and_xs)
+    for (size_t i = 0; i < run.first; ++i) points.push_back({run.second, 0});
+  return points;
+}
+
 TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
   // Per cohort, the raw scale from a median max(x, y) of ten and the low below
   // a tenth, of the points other than those at x = y = 0; then the rest.
@@ -19,22 +28,25 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
   const double inf_value = std::numeric_limits<double>::infinity();
   const std::string priors =
       "; the default priors assume normalised intensities of roughly 0 to 2";
+  const std::string nan_remedy =
+      "write NaN for their x and y to leave them out of the fit";
   struct case_ {
     const char* what;
     xy_list points;
-    std::vector<std::string> warnings;  // each found in its warning, in order
-    xy_list cohort1 = {};               // a second cohort's points, when any
+    // Each found in its warning, in order; one ending in "$" ends it.
+    std::vector<std::string> warnings;
+    xy_list cohort1 = {};  // a second cohort's points, when any
     std::vector<int> no_allele_cohorts = {};
   };
   const case_ cases[] = {
       {"normalised", {{1, 0.1}, {0.1, 1}, {0.55, 0.55}}, {}},
       {"times 100, the lower median",
        {{100, 10}, {10, 100}, {55, 55}, {1, 2}},
-       {"is about 56: "}},
+       {"is about 55: "}},
       {"the lower median below ten, the upper above", {{9, 1}, {11, 1}}, {}},
       {"a missing point is none",
        {{nan_value, 1}, {1, nan_value}, {88, 1}},
-       {"is about 89: "}},
+       {"is about 88: "}},
       {"zero and negative ones count, below",
        {{0, -1}, {-5, -3}, {88, 90}},
        {"is 0 or less: the intensities may lie far below"}},
@@ -45,63 +57,94 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
       {"times 0.01",
        {{0.0088, 0.001}, {0.001, 0.0095}, {0.0055, 0.0055}},
        {"the median of the points' larger intensity, max(x, y), in intensity file "
-        "'c0.txt' is about 0.0089: the intensities may lie far below the normalised "
-        "scale" +
-        priors +
-        "; normalise them before the run, for example by scaling x and y so that this "
-        "median is about 1"}},
+        "'c0.txt' is about 0.0088: the intensities may lie far below the normalised "
+        "scale, or most of the samples may have failed near the origin" +
+        priors + "; if the points near the origin are failed samples, " + nan_remedy +
+        ", else normalise the intensities before the run, for example by scaling x and y "
+        "so that this median is about 1$"}},
       {"a low median, but a 90th percentile of 0.3",
        {{0.01, 0}, {0.02, 0}, {0.03, 0}, {0.3, 0}, {1, 0.1}},
        {"is about 0.030, but its 90th percentile is about 0.30: half of the points or "
         "more lie near the origin, far below the others, as those of failed samples "
-        "do; if they are failed samples, write NaN"}},
+        "do; if they are failed samples, " +
+        nan_remedy + "$"}},
       {"a low median, and a 90th percentile just below 0.3",
        {{0.01, 0}, {0.02, 0}, {0.03, 0}, {0.2999, 0}, {1, 0.1}},
        {"is about 0.030: the intensities may lie far below"}},
       {"a tenth", {{0.1, 0}}, {}},
-      {"just below a tenth", {{0.0999, 0}}, {"is about 0.098: "}},
+      {"just below a tenth", {{0.0999, 0}}, {"is about 0.10: "}},
       {"the lower median below a tenth, the upper far above",
        {{0.01, 0}, {0.5, 0}},
        {"is about 0.010: "}},
       {"points at x = y = 0 are left out of the median",
        {{0, 0}, {0, 0}, {-0.0, 0}, {0.5, 1}},
        {"3 of 4 points read have x = y = 0: they are fitted as intensities; if they "
-        "mark failed samples, write NaN for their x and y to leave them out of the "
-        "fit"}},
+        "mark failed samples, " +
+        nan_remedy + "$"}},
       {"one axis at 0 is a signal", {{0, 0.5}, {0.5, 0}}, {}},
       {"a low scale of the points other than those at x = y = 0",
        {{0, 0}, {0, 0}, {0.02, 0.01}, {0.05, 0.01}, {0.5, 0}},
-       {"is about 0.049 (the points at x = y = 0 left out): ", "2 of 5 points read "}},
+       {"is about 0.050 (the points at x = y = 0 left out): ", "2 of 5 points read "}},
       {"points at x = y = 0 are left out of the raw median too",
        {{0, 0}, {0, 0}, {88, 1}},
-       {"is about 89 (the points at x = y = 0 left out): the intensities may not",
+       {"is about 88 (the points at x = y = 0 left out): the intensities may not",
         "2 of 3 points read "}},
       {"cohort 1 alone raw",
-       {{0.89, 0.1}},
-       {"in intensity file 'c1.txt' is about 89: ",
+       runs({{50, 0.89}}),
+       {"in intensity file 'c1.txt' is about 88: ",
         "the 90th percentile of the points' larger intensity, max(x, y), is about 0.89 "
-        "in intensity file 'c0.txt' and about 89 in 'c1.txt': the cohorts' intensities "
-        "differ in scale by a factor of about 100, and the model"},
-       {{88, 1}}},
-      {"cohorts 1.6 times apart", {{1, 0}}, {}, {{1.6, 0}}},
-      {"cohorts 1.7 times apart",
-       {{1, 0}},
-       {"is about 1.0 in intensity file 'c0.txt' and about 1.7 in 'c1.txt': the cohorts' "
-        "intensities differ in scale by a factor of about 1.7,"},
-       {{1.7, 0}}},
+        "in intensity file 'c0.txt' and about 88 in 'c1.txt': the cohorts' intensities "
+        "differ in scale by a factor of about 99, and the model the cohorts share "
+        "assumes them normalised alike; normalise every cohort's file the same way, for "
+        "example by scaling each so that its 90th percentile is about 1$"},
+       runs({{50, 88}})},
+      {"cohorts 1.245 times apart", runs({{50, 1}}), {}, runs({{50, 1.245}})},
+      {"cohorts 1.25 times apart",
+       runs({{50, 1}}),
+       {"is about 1.0 in intensity file 'c0.txt' and about 1.3 in 'c1.txt': the cohorts' "
+        "intensities differ in scale by a factor of about 1.3,"},
+       runs({{50, 1.25}})},
+      {"49 points are too few to compare", runs({{49, 1}}), {}, runs({{50, 2}})},
+      {"the lowest by its 90th percentile, not its median",
+       runs({{25, 0.5}, {25, 1}}),
+       {"is about 0.60 in intensity file 'c1.txt' and about 1.0 in 'c0.txt'"},
+       runs({{50, 0.6}})},
       {"cohort 1's failed samples halve its median, not its 90th percentile",
-       {{1, 0}},
+       runs({{50, 1}}),
        {},
-       {{0.4, 0}, {0.45, 0}, {0.5, 0}, {1, 0}, {1, 0}}},
-      {"alleles 0 and 0 in both files, before cohort 1's raw scale",
-       {{1, 0}},
-       {"'c0.txt' gives the alleles as 0 and 0", "'c1.txt' gives", "'c1.txt' is about 89",
-        "differ"},
-       {{88, 1}},
+       runs({{20, 0.4}, {5, 0.45}, {25, 1}})},
+      {"cohort 1 mostly failed samples is not compared",
+       runs({{50, 1}}),
+       {"'c1.txt' is about 0.050, but its 90th percentile is about 0.50"},
+       runs({{40, 0.05}, {10, 0.5}})},
+      {"cohort 1 nearly all failed samples, or on a low scale",
+       runs({{50, 1}}),
+       {"'c1.txt' is about 0.050: the intensities may lie far below",
+        "in 'c0.txt': the cohorts' intensities differ in scale by a factor of about 20, "
+        "and the model the cohorts share assumes them normalised alike; if the points "
+        "of 'c1.txt' near the origin are failed samples, " +
+            nan_remedy +
+            ", else normalise every cohort's file the same way, for example"},
+       runs({{50, 0.05}})},
+      {"cohort 0 below 1e-300",
+       runs({{50, 1e-310}}),
+       {"is above 0 but below 1e-300: the intensities may lie far below the normalised "
+        "scale, or most of the samples may have failed near the origin" +
+            priors + "; if the points near the origin are failed samples, " + nan_remedy +
+            ", else normalise the intensities before the run$",
+        "is above 0 but below 1e-300 in intensity file 'c0.txt' and about 1.0 in "
+        "'c1.txt': the cohorts' intensities differ in scale, and the model the "
+        "cohorts share assumes them normalised alike; if the points of 'c0.txt' near "
+        "the origin are failed samples, " +
+            nan_remedy + ", else normalise every cohort's file the same way$"},
+       runs({{50, 1}})},
+      {"no allele in both files, before cohort 1's raw scale",
+       runs({{50, 1}}),
+       {"'c0.txt' names no allele on any SNP line read", "'c1.txt' names",
+        "'c1.txt' is about 88", "differ"},
+       runs({{50, 88}}),
        {0, 1}},
-      {"an infinity counts in the highest bin",
-       {{inf_value, 1}},
-       {"is about 9.8e+151: "}},
+      {"an infinity counts in the highest bin", {{inf_value, 1}}, {"is about 1e+152: "}},
   };
   for (const case_& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,21 +156,28 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
     const std::vector<std::string> warnings = intensity_warnings(d);
     ASSERT_EQ(warnings.size(), c.warnings.size())
         << (warnings.empty() ? "" : warnings[0]);
-    for (size_t w = 0; w < warnings.size(); ++w)
-      EXPECT_NE(warnings[w].find(c.warnings[w]), std::string::npos) << warnings[w];
+    for (size_t w = 0; w < warnings.size(); ++w) {
+      const std::string& want = c.warnings[w];
+      const bool at_end = want.back() == '$';
+      const size_t found = warnings[w].rfind(want.substr(0, want.size() - at_end));
+      EXPECT_TRUE(found != std::string::npos &&
+                  (!at_end || found + want.size() - 1 == warnings[w].size()))
+          << warnings[w];
+    }
   }
-  // Every SNP counts in its cohort, every cohort in the total, no empty one.
+  // Every SNP counts in its cohort, every cohort in the total; only the
+  // cohorts compared count among those named, not one of too few points.
   data d;
-  d.intensity_files = {"c0.txt", "c1.txt", "c2.txt", "c3.txt"};
+  d.intensity_files = {"c0.txt", "c1.txt", "c2.txt", "c3.txt", "c4.txt"};
   d.snps.resize(2);
-  d.snps[0].points = {{{50, 1}}, {{0.5, 0.5}}, {}, {}};
-  d.snps[1].points = {{{60, 1}, {70, 1}}, {{0, 0}}, {{1, 1}}, {}};
+  d.snps[0].points = {runs({{25, 50}}), runs({{50, 0.5}}), {}, {{1, 1}}, {}};
+  d.snps[1].points = {runs({{25, 70}}), {{0, 0}}, runs({{50, 1}}), {}, {}};
   const std::vector<std::string> warnings = intensity_warnings(d);
   ASSERT_EQ(warnings.size(), 3u);
-  EXPECT_NE(warnings[0].find("'c0.txt' is about 59: "), std::string::npos) << warnings[0];
+  EXPECT_NE(warnings[0].find("'c0.txt' is about 50: "), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[1].find("in 'c0.txt' (the lowest and the highest of 3 cohorts)"),
             std::string::npos);
-  EXPECT_NE(warnings[2].find("1 of 6 points read has"), std::string::npos);
+  EXPECT_NE(warnings[2].find("1 of 152 points read has"), std::string::npos);
 }
 
 }  // namespace
