@@ -452,36 +452,32 @@ std::string snp_line_sign(const std::vector<char*>& names) {
   return "";
 }
 
-// True for a field that reads as a number written with a fraction or an
-// exponent ("0.6173", "1e-3"): an intensity, not an allele.  Whole numbers
-// may name alleles ("1 2") and are not taken for intensities.
-bool is_fraction_number(const char* field) {
+// What an allele field holds.  A number with a fraction or an exponent
+// ("0.6173", "1e-3") is an intensity; so may be a missing-value mark, and a
+// whole number other than the allele codes 1 to 4 (platforms code A C G T as
+// 1 2 3 4, or A and B as 1 2): scanners export raw whole-number intensities,
+// and some write 0 for a failed one, as unknown alleles are written too.
+enum class allele_field { allele, missing_mark, fraction_number, other_number };
+
+allele_field allele_field_of(const char* field) {
+  if (is_missing_token(field)) return allele_field::missing_mark;
   double value = 0;
-  return std::strpbrk(field, ".eE") != nullptr && parse_real_number(field, value);
+  if (!parse_real_number(field, value)) return allele_field::allele;
+  if (std::strpbrk(field, ".eE")) return allele_field::fraction_number;
+  const bool code = value >= 1 && value <= 4 && std::floor(value) == value;
+  return code ? allele_field::allele : allele_field::other_number;
 }
 
-// What an allele field holds when it is no allele, in the words of a message
-// about one such field.
-const char* const fraction_number = "a number with a fraction";
-const char* const missing_mark = "a missing-value mark";
-
-// What `field` holds when it cannot name an allele, or nullptr when it may:
-// a number with a fraction is an intensity, and NaN or NA marks a missing
-// intensity.  Beside a number with a fraction a missing-value mark shows
-// intensities where the alleles belong; two of them may also stand for
-// unknown alleles, and are judged with the file's other lines
-// (names_no_allele).
-const char* as_non_allele(const char* field) {
-  if (is_missing_token(field)) return missing_mark;
-  return is_fraction_number(field) ? fraction_number : nullptr;
-}
-
-// True for an allele field that may hold a failed sample's x or y: a
-// missing-value mark, or "0" as some exports write a failed intensity.
-// Unknown alleles are written so too, so one line says nothing, but a file
-// whose every SNP line holds these in both allele fields names no allele.
-bool names_no_allele(const char* field) {
-  return is_missing_token(field) || std::strcmp(field, "0") == 0;
+// The words for an allele field that names no allele, in messages.
+const char* words_of(allele_field kind) {
+  switch (kind) {
+    case allele_field::missing_mark:
+      return "a missing-value mark";
+    case allele_field::fraction_number:
+      return "a number with a fraction";
+    default:
+      return "a number other than the allele codes 1 to 4";
+  }
 }
 
 // Said of an intensity file whose SNP lines hold intensities where the
@@ -489,6 +485,46 @@ bool names_no_allele(const char* field) {
 const char* const fewer_key_columns =
     "the file seems to have fewer than the five key columns (SNP_ID, rs, "
     "position, allele1, allele2) before the x and y of each individual";
+
+// Whether an intensity file names an allele on any of its SNP lines read.  A
+// file that names none seems to have three key columns, its first sample's x
+// and y read as the alleles and every later sample shifted by one.  It is
+// refused when a missing-value mark shows that sample's failure
+// (refuse_shifted), and left to a warning (intensity_warnings) otherwise, as
+// alleles unknown throughout ("0 0") read so too.
+class allele_record {
+ public:
+  // Adds SNP line `line`, split into `f` (five fields or more).
+  void add(const std::vector<char*>& f, int line) {
+    if (!none_named_) return;
+    const allele_field allele1 = allele_field_of(f[3]), allele2 = allele_field_of(f[4]);
+    none_named_ = allele1 != allele_field::allele && allele2 != allele_field::allele;
+    if (none_named_ && mark_line_ == 0 &&
+        (allele1 == allele_field::missing_mark ||
+         allele2 == allele_field::missing_mark)) {
+      mark_line_ = line;
+      mark_alleles_ = "'" + printable(f[3]) + "' and '" + printable(f[4]) + "'";
+    }
+  }
+
+  bool none_named() const { return none_named_; }
+
+  // Refuses the file of `source` when none of its lines names an allele and
+  // one holds a missing-value mark; the first such line is named.
+  void refuse_shifted(const line_source& source) const {
+    if (!none_named_ || mark_line_ == 0) return;
+    throw user_error(source.where(mark_line_) + ": the allele fields (4 and 5) are " +
+                     mark_alleles_ +
+                     ", and on every SNP line read each allele field is " +
+                     words_of(allele_field::missing_mark) + " or " +
+                     words_of(allele_field::other_number) + ": " + fewer_key_columns);
+  }
+
+ private:
+  bool none_named_ = true;
+  int mark_line_ = 0;         // the first line with a missing-value mark
+  std::string mark_alleles_;  // its allele fields, quoted
+};
 
 // Refuses SNP line `fields` of a later cohort's file, at `where`, when its
 // keys differ from those of cohort 0's line s, read from `first_file`:
@@ -851,9 +887,9 @@ void data::read_data() {
     // too: a file of four key columns has an odd count after five.
     auto wrong_field_count = [&](const std::vector<char*>& f) {
       const std::string intensity_as_allele =
-          f.size() >= 5 && is_fraction_number(f[4])
-              ? "; allele2 (field 5) is '" + printable(f[4]) +
-                    "', a number with a fraction: " + fewer_key_columns
+          f.size() >= 5 && allele_field_of(f[4]) == allele_field::fraction_number
+              ? "; allele2 (field 5) is '" + printable(f[4]) + "', " +
+                    words_of(allele_field::fraction_number) + ": " + fewer_key_columns
               : "";
       const std::string layout = "expected " + std::to_string(expected) +
                                  " fields (5 keys, then x and y of each of " +
@@ -869,39 +905,34 @@ void data::read_data() {
       return user_error(source.where() + ": " + layout);
     };
 
-    // Whether every SNP line read so far names no allele (names_no_allele of
-    // both allele fields), and the first of them with a missing-value mark,
-    // with its allele fields: the file is judged on all of its lines read.
-    bool no_allele_named = true;
-    int missing_mark_line = 0;
-    std::string missing_mark_alleles;
-
     // Refuses SNP line `f` when its layout is wrong.  Intensities in the
     // allele fields (two numbers with a fraction, or one beside a
     // missing-value mark) are checked first: a file with fewer key columns
     // shifts every value, and its field count may fit (three key columns:
     // sample 1's x and y read as the alleles) or not (two key columns: an odd
-    // count, which would otherwise blame the header).  Then the line counts
-    // in no_allele_named.
+    // count, which would otherwise blame the header).  Two missing-value
+    // marks may stand for unknown alleles: they are judged with the file's
+    // other lines (allele_record).
     auto check_layout = [&](const std::vector<char*>& f) {
-      const char* allele1 = f.size() >= 5 ? as_non_allele(f[3]) : nullptr;
-      const char* allele2 = f.size() >= 5 ? as_non_allele(f[4]) : nullptr;
-      if (allele1 && allele2 &&
-          (allele1 == fraction_number || allele2 == fraction_number))
-        throw user_error(source.where() + ": the allele fields (4 and 5) are '" +
-                         printable(f[3]) + "' and '" + printable(f[4]) + "', " +
-                         (allele1 == allele2 ? std::string("numbers with a fraction")
-                                             : std::string(allele1) + " and " + allele2) +
-                         ": " + fewer_key_columns);
-      if (f.size() != expected) throw wrong_field_count(f);
-      if (!no_allele_named) return;
-      no_allele_named = names_no_allele(f[3]) && names_no_allele(f[4]);
-      if (no_allele_named && missing_mark_line == 0 &&
-          (is_missing_token(f[3]) || is_missing_token(f[4]))) {
-        missing_mark_line = source.number();
-        missing_mark_alleles = "'" + printable(f[3]) + "' and '" + printable(f[4]) + "'";
+      if (f.size() >= 5) {
+        const allele_field allele1 = allele_field_of(f[3]);
+        const allele_field allele2 = allele_field_of(f[4]);
+        auto intensity = [](allele_field a) {
+          return a == allele_field::missing_mark || a == allele_field::fraction_number;
+        };
+        if (intensity(allele1) && intensity(allele2) &&
+            (allele1 == allele_field::fraction_number ||
+             allele2 == allele_field::fraction_number))
+          throw user_error(source.where() + ": the allele fields (4 and 5) are '" +
+                           printable(f[3]) + "' and '" + printable(f[4]) + "', " +
+                           (allele1 == allele2 ? std::string("numbers with a fraction")
+                                               : std::string(words_of(allele1)) +
+                                                     " and " + words_of(allele2)) +
+                           ": " + fewer_key_columns);
       }
+      if (f.size() != expected) throw wrong_field_count(f);
     };
+    allele_record alleles;
 
     // The header, then the SNPs before the range: only their layout is
     // checked (no intensity is read), so that SNP s is line s + 1 however far
@@ -912,6 +943,7 @@ void data::read_data() {
       if (!source.next(line)) throw ends_before(snp_start);
       split_fields(line, fields);
       check_layout(fields);
+      alleles.add(fields, source.number());
     }
     if (c == 0 && info) info->skip(snp_start - 1);
 
@@ -923,6 +955,7 @@ void data::read_data() {
       if (!source.next(line)) throw ends_before(snp_start + k);
       split_fields(line, fields);
       check_layout(fields);
+      alleles.add(fields, source.number());
       // Cohort 0's keys label the results; a later cohort's must be the same.
       if (c > 0) {
         require_same_keys(s, fields, source.where(), intensity_files[0]);
@@ -969,18 +1002,8 @@ void data::read_data() {
       s.points.push_back(std::move(points));
       s.missing.push_back(std::move(missing));
     }
-    // A file none of whose SNP lines read names an allele seems to have three
-    // key columns, its first sample's x and y read as the alleles and every
-    // later sample shifted by one.  It is refused when a missing-value mark
-    // shows that sample's failure, and left to a warning (intensity_warnings)
-    // when every allele field reads 0, as alleles unknown throughout read too.
-    if (no_allele_named && missing_mark_line > 0)
-      throw user_error(source.where(missing_mark_line) +
-                       ": the allele fields (4 and 5) are " + missing_mark_alleles +
-                       ", and on every SNP line read each allele field is a "
-                       "missing-value mark or 0: " +
-                       fewer_key_columns);
-    if (no_allele_named) no_allele_cohorts.push_back(c);
+    alleles.refuse_shifted(source);
+    if (alleles.none_named()) no_allele_cohorts.push_back(c);
     // A range that runs to the last SNP of the first file: a later file must
     // end there too (blank lines excepted), or its further SNPs would be
     // dropped without a word.

@@ -890,6 +890,9 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
       text += "s" + std::to_string(k) + " " + keys + " 0.1 0.9 0.8 0.2 0.5 0.5\n";
     return text;
   };
+  const std::string five_keys = "SNP_ID rs position allele1 allele2";
+  const std::string coded = edited(keys_and_points(five_keys, "rs1 100 1 2"),
+                                   "s3 rs1 100 1 2", "s3 rs1 100 NA NA");
   const struct {
     const char* what;
     std::string a, b, f;  // cohort files and SNP-information file ("": none)
@@ -931,20 +934,19 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
       {"three key columns, the first sample missing on every SNP",
        keys_and_points("Name Chr Position s_x s_y", "1 100 NaN na"), cohort1, "", 3,
        "intensity file '{a}' line 2: the allele fields (4 and 5) are 'NaN' and 'na', "
-       "and on every SNP line read each allele field is a missing-value mark or 0: "
-       "the file seems to have fewer than the five key columns"},
-      {"three key columns, the first sample NaN 0 on one SNP and 0 0 on the others",
-       edited(keys_and_points("Name Chr Position s_x s_y", "1 100 0 0"), "s3 1 100 0",
+       "and on every SNP line read each allele field is a missing-value mark or a "
+       "number other than the allele codes 1 to 4: the file seems"},
+      {"three key columns of raw whole numbers, the first sample NaN 0 on one SNP",
+       edited(keys_and_points("Name Chr Position s_x s_y", "1 100 982 0"), "s3 1 100 982",
               "s3 1 100 NaN"),
        cohort1, "", 3,
        "intensity file '{a}' line 4: the allele fields (4 and 5) are 'NaN' and '0', and"},
-      {"missing-value marks as the alleles of one SNP", edited(cohort0, "G T", "NA NA"),
-       edited(cohort1, "G T", "NA NA"), "", 2, ""},
-      // Cohort 0 reads 0 0 at SNPs 3 and 4 only, cohort 1 on every line.
+      {"missing-value marks as the alleles of the first SNP",
+       edited(cohort0, "A C", "NA NA"), edited(cohort1, "A C", "NA NA"), "", 1, ""},
+      // Cohort 0 reads A 0 at SNPs 1 to 3 and 0 0 at SNP 4, cohort 1 0 0 throughout.
       {"the range inside SNPs of alleles 0 0",
-       edited(edited(cohort0, "A G", "0 0"), "C T", "0 0"),
-       keys_and_points("SNP_ID rs position allele1 allele2", "rs4 400 0 0"), "", 4, "",
-       std::vector<int>{1}},
+       edited(keys_and_points(five_keys, "rs4 400 A 0"), "s4 rs4 400 A", "s4 rs4 400 0"),
+       keys_and_points(five_keys, "rs4 400 0 0"), "", 4, "", std::vector<int>{1}},
       {"three key columns, the first sample half missing",
        keys_and_points("Name Chr Position s_x s_y", "1 100 NA 9e-1"), cohort1, "", 3,
        "intensity file '{a}' line 2: the allele fields (4 and 5) are 'NA' and '9e-1', "
@@ -956,8 +958,7 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
        "keys, then x and y of each of 2 individuals), got 10; allele2 (field 5) is "
        "'0.1', a number with a fraction: the file seems to have fewer than the five "
        "key columns"},
-      {"whole-number alleles", edited(cohort0, "A C", "1 2"),
-       edited(cohort1, "A C", "1 2"), "", 1, ""},
+      {"alleles 1 2, NA NA at one SNP", coded, coded, "", 1, ""},
   };
   for (const auto& c : cases) {
     for (bool gz : {false, true}) {
