@@ -262,6 +262,8 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
   const std::string earlier = "echo earlier >cohort0.txt; SIMULATE_TEST_DIRECTORY_";
   const std::string to_truth =
       "cannot rename @/truth.txt.tmp.XXXXXX to @/truth.txt (Is a directory); ";
+  const std::string denied = " (Operation not permitted)";
+  std::string skipped;  // rows not run
   struct Row {  // cohort0: how cohort0.txt starts after the run; left: entries left
     std::string name, kind, cohort0;
     long left;
@@ -282,6 +284,15 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
             to_truth + "now holding this run's files: @/cohort0.txt (replacing an "
                        "earlier file); the other names keep what was there, and this "
                        "run's other files were removed"},
+           // Temporaries taken away before their removal, or kept (chattr +a).
+           {"gone", "none", "", 0, "SIMULATE_TEST_TEMPORARIES_GONE=1 ",
+            "cannot rename @/cohort0.txt.tmp.XXXXXX to @/cohort0.txt (No such file or "
+            "directory); nothing was renamed, and every file written was removed"},
+           {"append-only", "none", "", 2, "chown 65534 .; chattr +a .; ",
+            "cannot rename @/cohort0.txt.tmp.XXXXXX to @/cohort0.txt" + denied +
+                "; nothing was renamed; could not remove @/cohort0.txt.tmp.XXXXXX" +
+                denied + ", @/truth.txt.tmp.XXXXXX" + denied,
+            true},
            // The user nobody in a sticky directory: its own cohort0.txt replaced, not
            // root's truth.txt; in its own such directory, root's cohort0.txt too.
            {"sticky", "none", "earlier", 2,
@@ -295,7 +306,10 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
             to_truth + "nothing was renamed, and every file written was removed",
             true}}) {
     SCOPED_TRACE(row.name);
-    if (row.as_nobody && geteuid() != 0) continue;  // root's files need root
+    if (row.as_nobody && geteuid() != 0) {  // root's files need root
+      skipped += " " + row.name;
+      continue;
+    }
     const std::string dir = path(row.name);
     EXPECT_EQ(run("--cohorts 1 --snps 400 --compress " + row.kind, row.name,
                   "cd " + dir + "; " + row.setup, row.as_nobody),
@@ -309,6 +323,8 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
   }
   EXPECT_EQ(fs::read_symlink(path("link/cohort0.txt")), kept);
   EXPECT_EQ(read_file(kept), "not simulate's\n");
+  std::system(("chattr -a " + path("append-only") + " 2>/dev/null").c_str());
+  if (!skipped.empty()) GTEST_SKIP() << "not run without root:" << skipped;
 }
 
 }  // namespace

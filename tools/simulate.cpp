@@ -337,6 +337,9 @@ void directory_appears(const char* variable) {
 // never written.
 void give_final_names() {
   directory_appears("SIMULATE_TEST_DIRECTORY_BEFORE_CHECK");
+  // A seam of the same kind: every temporary file taken away, as by another process.
+  if (std::getenv("SIMULATE_TEST_TEMPORARIES_GONE"))
+    for (const MadeFile& made : files_made) std::remove(made.temporary.c_str());
   for (MadeFile& made : files_made)
     if (const int error = rename_refused(made)) rename_failed(made, error);
   directory_appears("SIMULATE_TEST_DIRECTORY_AFTER_CHECK");
