@@ -107,7 +107,7 @@ const int cohort_scale_bins = 48;
 // percentile is compared with the others': on fewer, which of its few
 // points lands at the percentile (a heterozygote or a homozygote) moves it
 // by more than the threshold above.
-const size_t fewest_compared_points = 50;
+const size_t fewest_compared_points = 125;
 
 // What a warning asks of points that are failed samples.
 const char* const failed_samples_remedy =

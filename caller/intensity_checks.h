@@ -27,7 +27,7 @@ class data;
 // - the lowest and the highest 90th percentile of the compared cohorts lie
 //   48 bins or more apart, a factor of about 1.25 (one of 0 or less is in
 //   the lowest): the model the cohorts share assumes them normalised alike.
-//   A cohort is compared when it has 50 points or more other than those at
+//   A cohort is compared when it has 125 points or more other than those at
 //   x = y = 0, and is not taken for mostly failed samples (above);
 // - the number of points at x = y = 0, of all cohorts, which some exports
 //   write for a failed sample: they are fitted as intensities, unlike the

@@ -90,44 +90,44 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
        {"is about 88 (the points at x = y = 0 left out): the intensities may not",
         "2 of 3 points read "}},
       {"cohort 1 alone raw",
-       runs({{50, 0.89}}),
+       runs({{125, 0.89}}),
        {"in intensity file 'c1.txt' is about 88: ",
         "the 90th percentile of the points' larger intensity, max(x, y), is about 0.89 "
         "in intensity file 'c0.txt' and about 88 in 'c1.txt': the cohorts' intensities "
         "differ in scale by a factor of about 99, and the model the cohorts share "
         "assumes them normalised alike; normalise every cohort's file the same way, for "
         "example by scaling each so that its 90th percentile is about 1$"},
-       runs({{50, 88}})},
-      {"cohorts 1.245 times apart", runs({{50, 1}}), {}, runs({{50, 1.245}})},
+       runs({{125, 88}})},
+      {"cohorts 1.245 times apart", runs({{125, 1}}), {}, runs({{125, 1.245}})},
       {"cohorts 1.25 times apart",
-       runs({{50, 1}}),
+       runs({{125, 1}}),
        {"is about 1.0 in intensity file 'c0.txt' and about 1.3 in 'c1.txt': the cohorts' "
         "intensities differ in scale by a factor of about 1.3,"},
-       runs({{50, 1.25}})},
-      {"49 points are too few to compare", runs({{49, 1}}), {}, runs({{50, 2}})},
+       runs({{125, 1.25}})},
+      {"124 points are too few to compare", runs({{124, 1}}), {}, runs({{125, 2}})},
       {"the lowest by its 90th percentile, not its median",
-       runs({{25, 0.5}, {25, 1}}),
+       runs({{63, 0.5}, {62, 1}}),
        {"is about 0.60 in intensity file 'c1.txt' and about 1.0 in 'c0.txt'"},
-       runs({{50, 0.6}})},
+       runs({{125, 0.6}})},
       {"cohort 1's failed samples halve its median, not its 90th percentile",
-       runs({{50, 1}}),
+       runs({{125, 1}}),
        {},
-       runs({{20, 0.4}, {5, 0.45}, {25, 1}})},
+       runs({{50, 0.4}, {13, 0.45}, {62, 1}})},
       {"cohort 1 mostly failed samples is not compared",
-       runs({{50, 1}}),
+       runs({{125, 1}}),
        {"'c1.txt' is about 0.050, but its 90th percentile is about 0.50"},
-       runs({{40, 0.05}, {10, 0.5}})},
+       runs({{100, 0.05}, {25, 0.5}})},
       {"cohort 1 nearly all failed samples, or on a low scale",
-       runs({{50, 1}}),
+       runs({{125, 1}}),
        {"'c1.txt' is about 0.050: the intensities may lie far below",
         "in 'c0.txt': the cohorts' intensities differ in scale by a factor of about 20, "
         "and the model the cohorts share assumes them normalised alike; if the points "
         "of 'c1.txt' near the origin are failed samples, " +
             nan_remedy +
             ", else normalise every cohort's file the same way, for example"},
-       runs({{50, 0.05}})},
+       runs({{125, 0.05}})},
       {"cohort 0 below 1e-300",
-       runs({{50, 1e-310}}),
+       runs({{125, 1e-310}}),
        {"is above 0 but below 1e-300: the intensities may lie far below the normalised "
         "scale, or most of the samples may have failed near the origin" +
             priors + "; if the points near the origin are failed samples, " + nan_remedy +
@@ -137,12 +137,12 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
         "cohorts share assumes them normalised alike; if the points of 'c0.txt' near "
         "the origin are failed samples, " +
             nan_remedy + ", else normalise every cohort's file the same way$"},
-       runs({{50, 1}})},
+       runs({{125, 1}})},
       {"no allele in both files, before cohort 1's raw scale",
-       runs({{50, 1}}),
+       runs({{125, 1}}),
        {"'c0.txt' names no allele on any SNP line read", "'c1.txt' names",
         "'c1.txt' is about 88", "differ"},
-       runs({{50, 88}}),
+       runs({{125, 88}}),
        {0, 1}},
       {"an infinity counts in the highest bin", {{inf_value, 1}}, {"is about 1e+152: "}},
   };
@@ -170,14 +170,14 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
   data d;
   d.intensity_files = {"c0.txt", "c1.txt", "c2.txt", "c3.txt", "c4.txt"};
   d.snps.resize(2);
-  d.snps[0].points = {runs({{25, 50}}), runs({{50, 0.5}}), {}, {{1, 1}}, {}};
-  d.snps[1].points = {runs({{25, 70}}), {{0, 0}}, runs({{50, 1}}), {}, {}};
+  d.snps[0].points = {runs({{63, 50}}), runs({{125, 0.5}}), {}, {{1, 1}}, {}};
+  d.snps[1].points = {runs({{62, 70}}), {{0, 0}}, runs({{125, 1}}), {}, {}};
   const std::vector<std::string> warnings = intensity_warnings(d);
   ASSERT_EQ(warnings.size(), 3u);
   EXPECT_NE(warnings[0].find("'c0.txt' is about 50: "), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[1].find("in 'c0.txt' (the lowest and the highest of 3 cohorts)"),
             std::string::npos);
-  EXPECT_NE(warnings[2].find("1 of 152 points read has"), std::string::npos);
+  EXPECT_NE(warnings[2].find("1 of 377 points read has"), std::string::npos);
 }
 
 }  // namespace
