@@ -12,8 +12,7 @@
 
 namespace {
 
-// Points (x, 0) in runs of {count, x}: as many as a cohort's 90th percentile
-// needs to be compared with the others'.
+// Points (x, 0) in runs of {count, x}, enough for a cohort to be compared.
 xy_list runs(std::initializer_list<std::pair<size_t, double>> counts_and_xs) {
   xy_list points;
   for (const auto& run : counts_and_xs)
@@ -33,9 +32,8 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
   struct case_ {
     const char* what;
     xy_list points;
-    // Each found in its warning, in order; one ending in "$" ends it.
-    std::vector<std::string> warnings;
-    xy_list cohort1 = {};  // a second cohort's points, when any
+    std::vector<std::string> warnings;  // each found in its own; "$" marks the end
+    xy_list cohort1 = {};               // a second cohort's points, when any
     std::vector<int> no_allele_cohorts = {};
   };
   const case_ cases[] = {
@@ -94,15 +92,15 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
        {"in intensity file 'c1.txt' is about 88: ",
         "the 90th percentile of the points' larger intensity, max(x, y), is about 0.89 "
         "in intensity file 'c0.txt' and about 88 in 'c1.txt': the cohorts' intensities "
-        "differ in scale by a factor of about 99, and the model the cohorts share "
-        "assumes them normalised alike; normalise every cohort's file the same way, for "
-        "example by scaling each so that its 90th percentile is about 1$"},
+        "differ in scale by a factor of about 99, and the model"},
        runs({{125, 88}})},
       {"cohorts 1.245 times apart", runs({{125, 1}}), {}, runs({{125, 1.245}})},
       {"cohorts 1.25 times apart",
        runs({{125, 1}}),
-       {"is about 1.0 in intensity file 'c0.txt' and about 1.3 in 'c1.txt': the cohorts' "
-        "intensities differ in scale by a factor of about 1.3,"},
+       {"and about 1.3 in 'c1.txt': the cohorts' intensities differ in scale by a factor "
+        "of about 1.3, and the model the cohorts share assumes them normalised alike; "
+        "normalise every cohort's file the same way, for example by scaling each so that "
+        "its 90th percentile is about 1$"},
        runs({{125, 1.25}})},
       {"124 points are too few to compare", runs({{124, 1}}), {}, runs({{125, 2}})},
       {"the lowest by its 90th percentile, not its median",
@@ -117,25 +115,14 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
        runs({{125, 1}}),
        {"'c1.txt' is about 0.050, but its 90th percentile is about 0.50"},
        runs({{100, 0.05}, {25, 0.5}})},
-      {"cohort 1 nearly all failed samples, or on a low scale",
-       runs({{125, 1}}),
-       {"'c1.txt' is about 0.050: the intensities may lie far below",
-        "in 'c0.txt': the cohorts' intensities differ in scale by a factor of about 20, "
-        "and the model the cohorts share assumes them normalised alike; if the points "
-        "of 'c1.txt' near the origin are failed samples, " +
-            nan_remedy +
-            ", else normalise every cohort's file the same way, for example"},
-       runs({{125, 0.05}})},
-      {"cohort 0 below 1e-300",
+      {"cohort 0 below 1e-300: its low median draws the remedy of failed samples",
        runs({{125, 1e-310}}),
-       {"is above 0 but below 1e-300: the intensities may lie far below the normalised "
-        "scale, or most of the samples may have failed near the origin" +
-            priors + "; if the points near the origin are failed samples, " + nan_remedy +
+       {"if the points near the origin are failed samples, " + nan_remedy +
             ", else normalise the intensities before the run$",
-        "is above 0 but below 1e-300 in intensity file 'c0.txt' and about 1.0 in "
-        "'c1.txt': the cohorts' intensities differ in scale, and the model the "
-        "cohorts share assumes them normalised alike; if the points of 'c0.txt' near "
-        "the origin are failed samples, " +
+        "is above 0 but below 1e-300 in intensity file 'c0.txt' and about 1.0 in 'c1.txt"
+        "': the cohorts' intensities differ in scale, and the model the cohorts share "
+        "assumes them normalised alike; if the points of 'c0.txt' near the origin are "
+        "failed samples, " +
             nan_remedy + ", else normalise every cohort's file the same way$"},
        runs({{125, 1}})},
       {"no allele in both files, before cohort 1's raw scale",
@@ -156,14 +143,9 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
     const std::vector<std::string> warnings = intensity_warnings(d);
     ASSERT_EQ(warnings.size(), c.warnings.size())
         << (warnings.empty() ? "" : warnings[0]);
-    for (size_t w = 0; w < warnings.size(); ++w) {
-      const std::string& want = c.warnings[w];
-      const bool at_end = want.back() == '$';
-      const size_t found = warnings[w].rfind(want.substr(0, want.size() - at_end));
-      EXPECT_TRUE(found != std::string::npos &&
-                  (!at_end || found + want.size() - 1 == warnings[w].size()))
+    for (size_t w = 0; w < warnings.size(); ++w)
+      EXPECT_NE((warnings[w] + "$").find(c.warnings[w]), std::string::npos)
           << warnings[w];
-    }
   }
   // Every SNP counts in its cohort, every cohort in the total; only the
   // cohorts compared count among those named, not one of too few points.

@@ -264,6 +264,11 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
       "cannot rename @/truth.txt.tmp.XXXXXX to @/truth.txt (Is a directory); ";
   const std::string denied = " (Operation not permitted)";
   std::string skipped;  // rows not run
+  // An append-only directory needs root with the capability to set it.
+  const std::string probe = path("probe");
+  const bool append_only =
+      std::system(("mkdir " + probe + "; chattr +a " + probe + " 2>/dev/null").c_str()) ==
+      0;
   struct Row {  // cohort0: how cohort0.txt starts after the run; left: entries left
     std::string name, kind, cohort0;
     long left;
@@ -306,7 +311,8 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
             to_truth + "nothing was renamed, and every file written was removed",
             true}}) {
     SCOPED_TRACE(row.name);
-    if (row.as_nobody && geteuid() != 0) {  // root's files need root
+    if (row.as_nobody &&
+        (geteuid() != 0 || (row.name == "append-only" && !append_only))) {
       skipped += " " + row.name;
       continue;
     }
@@ -323,8 +329,9 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
   }
   EXPECT_EQ(fs::read_symlink(path("link/cohort0.txt")), kept);
   EXPECT_EQ(read_file(kept), "not simulate's\n");
-  std::system(("chattr -a " + path("append-only") + " 2>/dev/null").c_str());
-  if (!skipped.empty()) GTEST_SKIP() << "not run without root:" << skipped;
+  std::system(
+      ("chattr -a " + path("append-only") + " " + probe + " 2>/dev/null").c_str());
+  if (!skipped.empty()) GTEST_SKIP() << "not run without root (or chattr +a):" << skipped;
 }
 
 }  // namespace
