@@ -75,6 +75,7 @@ class log_histogram {
 
   std::vector<size_t> counts_;
 };
+
 // A cohort's median larger intensity from which its intensities count as
 // raw: normalised ones have a median of about 1, raw ones 100 or 1000 times
 // that, and 10 lies between them on a log scale.
