@@ -171,8 +171,8 @@ struct cohort_scale {
   size_t median_rank() const { return rank_at(50); }
   size_t upper_rank() const { return rank_at(90); }
   // A value of rank r (from 0) is below a threshold when more than r values
-  // lie below it.
-  bool low_median() const { return signal_points() > 0 && below_low > median_rank(); }
+  // lie below it; with no value, none is.
+  bool low_median() const { return below_low > median_rank(); }
   bool raw_median() const { return signal_points() > 0 && below_raw <= median_rank(); }
   // Half of the points or more near the origin, the others on the
   // normalised scale.

@@ -102,7 +102,6 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
         "normalise every cohort's file the same way, for example by scaling each so that "
         "its 90th percentile is about 1$"},
        runs({{125, 1.25}})},
-      {"124 points are too few to compare", runs({{124, 1}}), {}, runs({{125, 2}})},
       {"the lowest by its 90th percentile, not its median",
        runs({{63, 0.5}, {62, 1}}),
        {"is about 0.60 in intensity file 'c1.txt' and about 1.0 in 'c0.txt'"},
@@ -111,10 +110,6 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
        runs({{125, 1}}),
        {},
        runs({{50, 0.4}, {13, 0.45}, {62, 1}})},
-      {"cohort 1 mostly failed samples is not compared",
-       runs({{125, 1}}),
-       {"'c1.txt' is about 0.050, but its 90th percentile is about 0.50"},
-       runs({{100, 0.05}, {25, 0.5}})},
       {"cohort 0 below 1e-300: its low median draws the remedy of failed samples",
        runs({{125, 1e-310}}),
        {"if the points near the origin are failed samples, " + nan_remedy +
@@ -148,18 +143,24 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
           << warnings[w];
   }
   // Every SNP counts in its cohort, every cohort in the total; only the
-  // cohorts compared count among those named, not one of too few points.
+  // cohorts compared count among those named: not one of too few points, nor
+  // one of mostly failed samples.
   data d;
   d.intensity_files = {"c0.txt", "c1.txt", "c2.txt", "c3.txt", "c4.txt"};
   d.snps.resize(2);
-  d.snps[0].points = {runs({{63, 50}}), runs({{125, 0.5}}), {}, {{1, 1}}, {}};
-  d.snps[1].points = {runs({{62, 70}}), {{0, 0}}, runs({{125, 1}}), {}, {}};
+  d.snps[0].points = {runs({{63, 50}}), runs({{125, 0.5}}), {}, runs({{124, 0.1}}), {}};
+  d.snps[1].points = {
+      runs({{62, 70}}), {{0, 0}}, runs({{125, 1}}), {}, runs({{100, 0.05}, {25, 0.5}})};
   const std::vector<std::string> warnings = intensity_warnings(d);
-  ASSERT_EQ(warnings.size(), 3u);
+  ASSERT_EQ(warnings.size(), 4u);
   EXPECT_NE(warnings[0].find("'c0.txt' is about 50: "), std::string::npos) << warnings[0];
-  EXPECT_NE(warnings[1].find("in 'c0.txt' (the lowest and the highest of 3 cohorts)"),
+  EXPECT_NE(
+      warnings[1].find("'c4.txt' is about 0.050, but its 90th percentile is about 0.50"),
+      std::string::npos);
+  EXPECT_NE(warnings[2].find("is about 0.50 in intensity file 'c1.txt' and about 70 in "
+                             "'c0.txt' (the lowest and the highest of 3 cohorts)"),
             std::string::npos);
-  EXPECT_NE(warnings[2].find("1 of 377 points read has"), std::string::npos);
+  EXPECT_NE(warnings[3].find("1 of 625 points read has"), std::string::npos);
 }
 
 }  // namespace
