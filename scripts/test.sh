@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every tracked C++ file follows
-# .clang-format, then builds and runs every test twice: in the normal build
-# and in an AddressSanitizer + UndefinedBehaviorSanitizer build; then runs the
-# fuzz target over the command line and the input files for two minutes.
+# .clang-format and that README.md and docs/*.md have no broken relative link
+# and no stray line beginning with '#' (scripts/check-docs.py), then builds
+# and runs every test twice: in the normal build and in an AddressSanitizer +
+# UndefinedBehaviorSanitizer build; then runs the fuzz target over the command
+# line and the input files for two minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -16,6 +18,7 @@ if [ ${#unformatted[@]} -gt 0 ]; then
   echo "format them with: clang-format -i$(printf ' %q' "${unformatted[@]}")" >&2
   exit 1
 fi
+python3 scripts/check-docs.py
 jobs="$(nproc)"
 # BUILD_TESTING is given explicitly: scripts/run-example.sh configures build/ without the tests.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON >/dev/null
