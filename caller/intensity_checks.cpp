@@ -251,8 +251,8 @@ std::vector<std::string> intensity_warnings(const data& d) {
       "; the default priors assume normalised intensities of roughly 0 to 2";
   const std::string larger_intensity = "of the points' larger intensity, max(x, y),";
   size_t points = 0, no_signal = 0, compared_cohorts = 0;
-  int lowest = -1,
-      highest = -1;  // the compared cohorts of the lowest and highest percentile
+  // The compared cohorts of the lowest and the highest 90th percentile.
+  int lowest = -1, highest = -1;
   for (size_t c = 0; c < cohorts.size(); ++c) {
     const cohort_scale& scale = cohorts[c];
     points += scale.points;

@@ -15,8 +15,8 @@ namespace {
 // Points (x, 0) in runs of {count, x}, enough for a cohort to be compared.
 xy_list runs(std::initializer_list<std::pair<size_t, double>> counts_and_xs) {
   xy_list points;
-  for (const auto& run : counts_and_xs)
-    for (size_t i = 0; i < run.first; ++i) points.push_back({run.second, 0});
+  for (auto run : counts_and_xs)
+    while (run.first--) points.push_back({run.second, 0});
   return points;
 }
 
@@ -87,25 +87,23 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
        {{0, 0}, {0, 0}, {88, 1}},
        {"is about 88 (the points at x = y = 0 left out): the intensities may not",
         "2 of 3 points read "}},
-      {"cohort 1 alone raw",
+      {"no allele in both files, before cohort 1 alone raw",
        runs({{125, 0.89}}),
-       {"in intensity file 'c1.txt' is about 88: ",
+       {"'c0.txt' names no allele on any SNP line read", "'c1.txt' names",
+        "in intensity file 'c1.txt' is about 88: ",
         "the 90th percentile of the points' larger intensity, max(x, y), is about 0.89 "
         "in intensity file 'c0.txt' and about 88 in 'c1.txt': the cohorts' intensities "
         "differ in scale by a factor of about 99, and the model"},
-       runs({{125, 88}})},
+       runs({{125, 88}}),
+       {0, 1}},
       {"cohorts 1.245 times apart", runs({{125, 1}}), {}, runs({{125, 1.245}})},
-      {"cohorts 1.25 times apart",
-       runs({{125, 1}}),
-       {"and about 1.3 in 'c1.txt': the cohorts' intensities differ in scale by a factor "
+      {"cohorts 1.25 times apart, the lowest by its 90th percentile, not its median",
+       runs({{63, 0.5}, {62, 1.25}}),
+       {"and about 1.3 in 'c0.txt': the cohorts' intensities differ in scale by a factor "
         "of about 1.3, and the model the cohorts share assumes them normalised alike; "
         "normalise every cohort's file the same way, for example by scaling each so that "
         "its 90th percentile is about 1$"},
-       runs({{125, 1.25}})},
-      {"the lowest by its 90th percentile, not its median",
-       runs({{63, 0.5}, {62, 1}}),
-       {"is about 0.60 in intensity file 'c1.txt' and about 1.0 in 'c0.txt'"},
-       runs({{125, 0.6}})},
+       runs({{125, 1}})},
       {"cohort 1's failed samples halve its median, not its 90th percentile",
        runs({{125, 1}}),
        {},
@@ -120,12 +118,6 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
         "failed samples, " +
             nan_remedy + ", else normalise every cohort's file the same way$"},
        runs({{125, 1}})},
-      {"no allele in both files, before cohort 1's raw scale",
-       runs({{125, 1}}),
-       {"'c0.txt' names no allele on any SNP line read", "'c1.txt' names",
-        "'c1.txt' is about 88", "differ"},
-       runs({{125, 88}}),
-       {0, 1}},
       {"an infinity counts in the highest bin", {{inf_value, 1}}, {"is about 1e+152: "}},
   };
   for (const case_& c : cases) {

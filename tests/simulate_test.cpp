@@ -262,9 +262,7 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
   const std::string earlier = "echo earlier >cohort0.txt; SIMULATE_TEST_DIRECTORY_";
   const std::string to_truth =
       "cannot rename @/truth.txt.tmp.XXXXXX to @/truth.txt (Is a directory); ";
-  const std::string denied = " (Operation not permitted)";
-  std::string skipped;  // rows not run
-  // An append-only directory needs root with the capability to set it.
+  std::string skipped;  // rows not run: they need root, and chattr +a its capability
   const std::string probe = path("probe");
   const bool append_only =
       std::system(("mkdir " + probe + "; chattr +a " + probe + " 2>/dev/null").c_str()) ==
@@ -289,14 +287,13 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
             to_truth + "now holding this run's files: @/cohort0.txt (replacing an "
                        "earlier file); the other names keep what was there, and this "
                        "run's other files were removed"},
-           // Temporaries taken away before their removal, or kept (chattr +a).
            {"gone", "none", "", 0, "SIMULATE_TEST_TEMPORARIES_GONE=1 ",
             "cannot rename @/cohort0.txt.tmp.XXXXXX to @/cohort0.txt (No such file or "
             "directory); nothing was renamed, and every file written was removed"},
            {"append-only", "none", "", 2, "chown 65534 .; chattr +a .; ",
-            "cannot rename @/cohort0.txt.tmp.XXXXXX to @/cohort0.txt" + denied +
-                "; nothing was renamed; could not remove @/cohort0.txt.tmp.XXXXXX" +
-                denied + ", @/truth.txt.tmp.XXXXXX" + denied,
+            "cannot rename @/cohort0.txt.tmp.XXXXXX to @/cohort0.txt (Operation not "
+            "permitted); nothing was renamed; could not remove @/cohort0.txt.tmp.XXXXXX "
+            "(Operation not permitted), @/truth.txt.tmp.XXXXXX (Operation not permitted)",
             true},
            // The user nobody in a sticky directory: its own cohort0.txt replaced, not
            // root's truth.txt; in its own such directory, root's cohort0.txt too.
@@ -331,7 +328,7 @@ TEST_F(SimulateTest, AFailedWriteStopsAndLeavesNoFile) {
   EXPECT_EQ(read_file(kept), "not simulate's\n");
   std::system(
       ("chattr -a " + path("append-only") + " " + probe + " 2>/dev/null").c_str());
-  if (!skipped.empty()) GTEST_SKIP() << "not run without root (or chattr +a):" << skipped;
+  if (!skipped.empty()) GTEST_SKIP() << "not run here:" << skipped;
 }
 
 }  // namespace
