@@ -54,12 +54,16 @@ struct run_progress {
 struct result_findings {
   int failed_snps = 0;      // with values that are not finite numbers
   int null_class_snps = 0;  // more than half of the individuals in the null class
+  allele_direction_check allele_directions;
 
   // Checks the results of SNP j, just fitted; a SNP whose results are not
   // all finite numbers is named on standard error at once.
   void check_snp(const data& d, int j) {
     const vec3& values = d.stage2_values();
-    if (mostly_null_class(values, d.sampling ? d.n_iter : 1)) ++null_class_snps;
+    const double n_iter = d.sampling ? d.n_iter : 1;
+    if (mostly_null_class(values, n_iter)) ++null_class_snps;
+    // -paf gives every SNP one frequency, which tells no direction.
+    allele_directions.add_snp(values, n_iter, d.use_paf ? -1 : d.snps[j].prior_freq);
     std::string fault = non_finite_results(d.all_params.back(), values);
     if (fault.empty()) return;
     std::cout << std::flush;
@@ -82,6 +86,9 @@ struct result_findings {
            "summing to less than 0.5): the intensities may not be "
            "normalised; the default priors assume normalised intensities "
            "of roughly 0 to 2");
+    for (const std::string& warning :
+         allele_directions.warnings(d.intensity_files, d.info_file))
+      warn(warning);
     if (failed_snps == 0) return 0;
     std::cerr << "velmar++: the fit of " << failed_snps << " of " << n_snps << " SNP" << s
               << " failed (named above); the result files hold every SNP" << std::endl;

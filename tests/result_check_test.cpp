@@ -122,3 +122,75 @@ TEST(ResultCheck, MostlyNullClassWhenMoreThanHalfSumBelowOneHalf) {
 }
 
 }  // namespace
+
+TEST(ResultCheck, AlleleFrequenciesRunningOppositeOverTheSnps) {
+  // At SNP j of n, cohort c has j individuals called class 0 and n - j
+  // called 1 (a tie of classes 1 and 2, as tallies of 4 iterations), so its
+  // frequency of allele 1 rises with j, or falls where c is swapped; the
+  // prior rises with j, falls, or is none.
+  enum prior_kind { none, rising, falling };
+  struct case_ {
+    const char* what;
+    int snps;
+    std::vector<bool> swapped;  // per cohort
+    prior_kind prior;
+    std::vector<std::string> expected;  // one fragment per warning
+    size_t files = 0;                   // intensity files, when not one per cohort
+  };
+  const case_ cases[] = {
+      {"two cohorts agree", 20, {false, false}, rising, {}},
+      {"one of two, no prior",
+       10,
+       {false, true},
+       none,
+       {"'c0' and 'c1' run opposite to each other"}},
+      {"too few SNPs", 9, {false, true}, none, {}},
+      {"one of two, by the prior",
+       20,
+       {false, true},
+       rising,
+       {"'c1' run opposite to the prior"}},
+      {"one cohort alone",
+       20,
+       {true},
+       rising,
+       {"'c0' run opposite to the prior frequencies of SNP-information file 'info' over "
+        "20 SNPs (rank correlation -1.00): its x and y seem swapped (the intensity of "
+        "allele 2 written first), so that every homozygote is called the other one; swap "
+        "its x and y, or its two allele columns, so that x is the intensity of allele 1, "
+        "and run again; if its x is allele 1's,"}},
+      {"the prior of allele 2",
+       20,
+       {false, false},
+       falling,
+       {"every intensity file run opposite to the prior frequencies of SNP-information "
+        "file 'info' over 20 SNPs (rank correlation -1.00), but not to each other"}},
+      {"one of three",
+       12,
+       {false, true, false},
+       none,
+       {"'c1' run opposite to those of 2 of the 2 other"}},
+      {"cohorts pooled into one", 20, {false, true}, none, {}, 3},
+  };
+  for (const case_& c : cases) {
+    allele_direction_check check;
+    for (int j = 0; j < c.snps; ++j) {
+      vec3 values;
+      for (bool swapped : c.swapped) {
+        const int first = swapped ? c.snps - j : j;
+        values.emplace_back(first, vec{2, 0, 0, 2});  // tallies of 4 kept iterations
+        values.back().resize(c.snps, {0, 1, 1, 2});
+      }
+      const double prior = c.prior == none ? -1 : c.prior == rising ? j : c.snps - j;
+      check.add_snp(values, 4, prior / c.snps);
+    }
+    std::vector<std::string> files;
+    for (size_t f = 0; f < (c.files ? c.files : c.swapped.size()); ++f)
+      files.push_back("c" + std::to_string(f));
+    const std::vector<std::string> got = check.warnings(files, "info");
+    ASSERT_EQ(got.size(), c.expected.size()) << c.what;
+    for (size_t w = 0; w < got.size(); ++w)
+      EXPECT_NE(got[w].find(c.expected[w]), std::string::npos)
+          << c.what << ": " << got[w];
+  }
+}
