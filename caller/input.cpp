@@ -32,6 +32,11 @@
 
 namespace io = boost::iostreams;
 
+const char* const three_key_columns_remedy =
+    "if the file has three key columns, add two allele columns after the "
+    "position, on the header line too (two names, such as allele1 allele2), "
+    "with N N where the alleles are unknown";
+
 namespace {
 
 bool is_blank(char c) {
@@ -517,7 +522,8 @@ class allele_record {
                      mark_alleles_ +
                      ", and on every SNP line read each allele field is " +
                      words_of(allele_field::missing_mark) + " or " +
-                     words_of(allele_field::other_number) + ": " + fewer_key_columns);
+                     words_of(allele_field::other_number) + ": " + fewer_key_columns +
+                     "; " + three_key_columns_remedy);
   }
 
  private:
@@ -884,7 +890,8 @@ void data::read_data() {
     // has no field).  When the first SNP line does not fit a header with an
     // odd number of sample names, the header is named first: its count is
     // the likelier fault.  An allele2 that reads as an intensity is named
-    // too: a file of four key columns has an odd count after five.
+    // too: a file of four key columns has an odd count after five, and is
+    // not mended as one of three is (three_key_columns_remedy).
     auto wrong_field_count = [&](const std::vector<char*>& f) {
       const std::string intensity_as_allele =
           f.size() >= 5 && allele_field_of(f[4]) == allele_field::fraction_number
@@ -928,7 +935,7 @@ void data::read_data() {
                            (allele1 == allele2 ? std::string("numbers with a fraction")
                                                : std::string(words_of(allele1)) +
                                                      " and " + words_of(allele2)) +
-                           ": " + fewer_key_columns);
+                           ": " + fewer_key_columns + "; " + three_key_columns_remedy);
       }
       if (f.size() != expected) throw wrong_field_count(f);
     };

@@ -29,6 +29,12 @@ struct line_tally {
 // stream cannot be read (as a damaged compressed file).
 line_tally tally_lines(std::istream& in, const char* file);
 
+// What is asked of an intensity file that seems to have three key columns
+// (SNP_ID, rs, position) rather than five, in the refusals and the warning
+// that say so: the header needs the two names too, or its count of sample
+// names no longer fits the SNP lines.
+extern const char* const three_key_columns_remedy;
+
 // The warning for the end of a run in which some SNPs of the range run
 // without a prior frequency: those that got none from the SNP-information
 // file (d.snps_without_prior), unless -paf gives every SNP one; "" when there

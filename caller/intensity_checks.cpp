@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "data.h"
+#include "input.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ namespace {
 // included, so that no value is cast to a bin number out of range.
 class log_histogram {
  public:
+  static constexpr int bins_per_decade = 500;
   static constexpr int not_positive_bin = 0;
   static constexpr int below_printable_bin = 1;
 
@@ -59,7 +61,6 @@ class log_histogram {
   }
 
  private:
-  static constexpr int bins_per_decade = 500;
   static constexpr int lowest_decade = -300;
   static constexpr int decades = 452;
   static constexpr int first_decade_bin = 2;
@@ -110,6 +111,19 @@ const int cohort_scale_bins = 48;
 // by more than the threshold above.
 const size_t fewest_compared_points = 125;
 
+// The fewest SNPs of a run whose cohorts' 90th percentiles are compared: on
+// fewer, the percentile follows the genotype mix of those SNPs rather than
+// the scale.  Of simulated cohorts on one scale, x 1.3 times y, one of
+// allele-1 frequencies 0.01 to 0.1 and the other of 0.4 to 0.6, about half
+// of the single SNPs read apart, a third of the pairs and one run in eight of
+// four SNPs, but one run in two hundred of 12 (of frequencies 0.9 to 0.99
+// against 0.05 to 0.95, one in sixty), and none from 16 on.  Runs split into
+// chunks of 12 SNPs keep the check: on 12, cohorts three times apart still
+// read apart, and most 1.3 apart.  Mixes that differ alike on every SNP, as
+// a cohort homozygous throughout for the brighter allele against one for the
+// dimmer, read apart on any number of SNPs.
+const size_t fewest_compared_snps = 12;
+
 // What a warning asks of points that are failed samples.
 const char* const failed_samples_remedy =
     "write NaN for their x and y to leave them out of the fit";
@@ -120,11 +134,23 @@ double two_significant_digits(double v) {
   return std::round(v / unit) * unit;
 }
 
+// The largest figure of two significant digits below `threshold`, itself
+// one: 0.099 below 0.1, 0.29 below 0.3, 9.9 below 10.
+double figure_below(double threshold) {
+  const double unit = std::pow(10.0, std::floor(std::log10(threshold * (1 - 1e-9))) - 1);
+  return (std::ceil(threshold / unit - 1e-6) - 1) * unit;
+}
+
 // v, a figure of two significant digits from 1e-300 to 1e153, with both
 // digits (1.0, 0.089) and without an exponent from 1e-5 to 1e15 (0.0088, 88,
-// 890, 8900).
+// 890, 8900).  Any other value (none is passed) is written as the stream
+// writes it, so that no infinity or NaN is cast to a number of digits.
 std::string figure_text(double v) {
   std::ostringstream text;
+  if (!(v > 0 && v < HUGE_VAL)) {
+    text << v;
+    return text.str();
+  }
   // The rounding to two digits may leave 0.1 a hair below itself.
   const int magnitude = static_cast<int>(std::floor(std::log10(v) + 1e-9));
   if (magnitude < 1 && magnitude >= -5)
@@ -143,11 +169,42 @@ bool printable_bin(int bin) { return bin > log_histogram::below_printable_bin; }
 // middle of its bin, then rounded to two significant digits.
 double bin_figure(int bin) { return two_significant_digits(log_histogram::middle(bin)); }
 
-// "about 89", "0 or less" or "above 0 but below 1e-300".
-std::string bin_figure_text(int bin) {
+// "about 89", "0 or less" or "above 0 but below 1e-300".  A figure said
+// beside a threshold is given on the side of it where the exact counts put
+// the value, at least `at_least` and below `below`: the middle of a bin, or
+// its rounding, may lie across the threshold (a median of 0.0999 would read
+// 0.10 beside a threshold of 0.1, and reads 0.099).
+std::string bin_figure_text(int bin, double at_least = 0, double below = HUGE_VAL) {
   if (bin == log_histogram::not_positive_bin) return "0 or less";
   if (!printable_bin(bin)) return "above 0 but below 1e-300";
-  return "about " + figure_text(bin_figure(bin));
+  double figure = bin_figure(bin);
+  if (figure < at_least) figure = at_least;
+  if (figure >= below) figure = figure_below(below);
+  return "about " + figure_text(figure);
+}
+
+// The ratio of two values `bins` (0 or more) bins apart, 10^(bins / 500),
+// to three significant digits (1.25, 12.5, 125, 1250) and with an exponent
+// from 1e15 on (1.25e+15).  It is built from its decimal exponent and
+// mantissa, so that the widest ratio of the histogram, 10^452, is written
+// too.  Three digits, as the factor of cohorts at the threshold, 1.247, is
+// to read 1.25, not a two-digit 1.2 below it.
+std::string ratio_text(int bins) {
+  const double decades = static_cast<double>(bins) / log_histogram::bins_per_decade;
+  int exponent = static_cast<int>(std::floor(decades));
+  double mantissa = std::round(std::pow(10.0, decades - exponent) * 100) / 100;
+  if (mantissa >= 10) {
+    mantissa /= 10;
+    ++exponent;
+  }
+  std::ostringstream text;
+  text << std::fixed;
+  if (exponent >= 15)
+    text << std::setprecision(2) << mantissa << "e+" << exponent;
+  else
+    text << std::setprecision(std::max(2 - exponent, 0))
+         << mantissa * std::pow(10.0, exponent);
+  return text.str();
 }
 
 // What one cohort's points tell of its scale.
@@ -236,9 +293,8 @@ std::vector<std::string> intensity_warnings(const data& d) {
         " names no allele on any SNP line read (each allele field is 0 or a number "
         "other than the allele codes 1 to 4): a file with three key columns rather "
         "than five (SNP_ID, rs, position, allele1, allele2) would have its first "
-        "sample's x and y read as the alleles and every later sample shifted by one; "
-        "if the file has three key columns, add two allele columns after the "
-        "position, such as N N where the alleles are unknown");
+        "sample's x and y read as the alleles and every later sample shifted by one; " +
+        three_key_columns_remedy);
 
   std::vector<cohort_scale> cohorts;
   {
@@ -258,16 +314,19 @@ std::vector<std::string> intensity_warnings(const data& d) {
     points += scale.points;
     no_signal += scale.no_signal;
     if (scale.signal_points() == 0) continue;
+    // The median said beside the raw or the low threshold, on its side.
     const std::string median =
         "the median " + larger_intensity + " in intensity file " + quoted(files[c]) +
-        " is " + bin_figure_text(scale.median_bin) +
+        " is " +
+        bin_figure_text(scale.median_bin, scale.raw_median() ? raw_scale_median : 0,
+                        scale.low_median() ? low_scale_median : HUGE_VAL) +
         (scale.no_signal > 0 ? " (the points at x = y = 0 left out)" : "");
     if (scale.raw_median())
       warnings.push_back(median + ": the intensities may not be normalised" +
                          about_the_priors);
     else if (scale.failed_samples())
       warnings.push_back(median + ", but its 90th percentile is " +
-                         bin_figure_text(scale.upper_bin) +
+                         bin_figure_text(scale.upper_bin, failed_samples_upper) +
                          ": half of the points or more lie near the origin, far "
                          "below the others, as those of failed samples do; if they "
                          "are failed samples, " +
@@ -289,17 +348,17 @@ std::vector<std::string> intensity_warnings(const data& d) {
     if (highest < 0 || scale.upper_bin > cohorts[highest].upper_bin)
       highest = static_cast<int>(c);
   }
-  if (lowest >= 0 &&
+  if (lowest >= 0 && d.snps.size() >= fewest_compared_snps &&
       cohorts[highest].upper_bin - cohorts[lowest].upper_bin >= cohort_scale_bins) {
-    // The factor of the two figures given, so that the message agrees with
-    // itself, and a scaling to follow: none when the lower is no number.
+    // The factor of the two percentiles as measured, from their bins rather
+    // than from the two-digit figures given, whose rounding may move their
+    // ratio by a tenth, so that cohorts warned of never read less than the
+    // threshold apart; and a scaling to follow: none when the lower is no
+    // number.
     const int low_bin = cohorts[lowest].upper_bin, high_bin = cohorts[highest].upper_bin;
     const bool low_printable = printable_bin(low_bin);
     const std::string factor =
-        low_printable
-            ? " by a factor of about " + figure_text(two_significant_digits(
-                                             bin_figure(high_bin) / bin_figure(low_bin)))
-            : "";
+        low_printable ? " by a factor of about " + ratio_text(high_bin - low_bin) : "";
     // The lowest cohort with a low median may be mostly failed samples
     // rather than on a low scale, as its own warning says: rescaling them
     // would hide their calls.

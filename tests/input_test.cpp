@@ -891,8 +891,14 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
     return text;
   };
   const std::string five_keys = "SNP_ID rs position allele1 allele2";
-  const std::string coded = edited(keys_and_points(five_keys, "rs1 100 1 2"),
-                                   "s3 rs1 100 1 2", "s3 rs1 100 NA NA");
+  const auto coded = edited(keys_and_points(five_keys, "rs1 9 1 NA"), "1 NA", "NA NA");
+  const std::string fewer_keys =
+      ": the file seems to have fewer than the five key columns (SNP_ID, rs, "
+      "position, allele1, allele2) before the x and y of each individual";
+  const std::string remedy =
+      "; if the file has three key columns, add two allele columns after the position, "
+      "on the header line too (two names, such as allele1 allele2), with N N where the "
+      "alleles are unknown$";
   const struct {
     const char* what;
     std::string a, b, f;  // cohort files and SNP-information file ("": none)
@@ -903,9 +909,9 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
       {"blank line in cohort 0", edited(cohort0, "s3", "\ns3"), cohort1, "", 4,
        "intensity file '{a}' line 4: expected 9 fields (5 keys, then x and y of "
        "each of 2 individuals), got 0"},
-      {"short line in cohort 1", cohort0, edited(cohort1, "9 10 11 12", "9 10 11"), "", 3,
+      {"short line in cohort 1", cohort0, edited(cohort1, "T 7 8", "NA 8"), "", 3,
        "intensity file '{b}' line 3: expected 11 fields (5 keys, then x and y of "
-       "each of 3 individuals), got 10"},
+       "each of 3 individuals), got 10$"},
       {"long line ending in blanks", edited(cohort0, "0.5 0.5\n", "0.5 0.5 9 \t\n"),
        cohort1, "", 4, "intensity file '{a}' line 3: expected 9 fields"},
       {"numbers of skipped lines are not read", edited(cohort0, "0.1 0.9", "abc 0.9"),
@@ -924,9 +930,8 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
       {"three key columns: the count fits", keys_and_points("Name Chr Position", "1 100"),
        cohort1, "", 3,
        "intensity file '{a}' line 2: the allele fields (4 and 5) are '0.1' and "
-       "'0.9', numbers with a fraction: the file seems to have fewer than the five "
-       "key columns (SNP_ID, rs, position, allele1, allele2) before the x and y of "
-       "each individual"},
+       "'0.9', numbers with a fraction" +
+           fewer_keys + remedy},
       {"two key columns: an odd count after five",
        keys_and_points("Name Position", "100"), cohort1, "", 3,
        "intensity file '{a}' line 2: the allele fields (4 and 5) are '0.9' and "
@@ -935,17 +940,18 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
        keys_and_points("Name Chr Position s_x s_y", "1 100 NaN na"), cohort1, "", 3,
        "intensity file '{a}' line 2: the allele fields (4 and 5) are 'NaN' and 'na', "
        "and on every SNP line read each allele field is a missing-value mark or a "
-       "number other than the allele codes 1 to 4: the file seems"},
+       "number other than the allele codes 1 to 4" +
+           fewer_keys + remedy},
       {"three key columns of raw whole numbers, the first sample NaN 0 on one SNP",
-       edited(keys_and_points("Name Chr Position s_x s_y", "1 100 982 0"), "s3 1 100 982",
+       edited(keys_and_points("Name Chr Position s_x s_y", "1 100 5 0"), "s3 1 100 5",
               "s3 1 100 NaN"),
        cohort1, "", 3,
        "intensity file '{a}' line 4: the allele fields (4 and 5) are 'NaN' and '0', and"},
       {"missing-value marks as the alleles of the first SNP",
        edited(cohort0, "A C", "NA NA"), edited(cohort1, "A C", "NA NA"), "", 1, ""},
-      // Cohort 0 reads A 0 at SNPs 1 to 3 and 0 0 at SNP 4, cohort 1 0 0 throughout.
+      // Cohort 0 reads 4 0 at SNPs 1 to 3 and 0 0 at SNP 4, cohort 1 0 0 throughout.
       {"the range inside SNPs of alleles 0 0",
-       edited(keys_and_points(five_keys, "rs4 400 A 0"), "s4 rs4 400 A", "s4 rs4 400 0"),
+       edited(keys_and_points(five_keys, "rs4 400 4 0"), "s4 rs4 400 4", "s4 rs4 400 0"),
        keys_and_points(five_keys, "rs4 400 0 0"), "", 4, "", std::vector<int>{1}},
       {"three key columns, the first sample half missing",
        keys_and_points("Name Chr Position s_x s_y", "1 100 NA 9e-1"), cohort1, "", 3,
@@ -956,9 +962,9 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
        "intensity file '{a}' line 1: the header has 5 names after the 5 key columns, "
        "an odd number (two per individual: x and y); line 2: expected 9 fields (5 "
        "keys, then x and y of each of 2 individuals), got 10; allele2 (field 5) is "
-       "'0.1', a number with a fraction: the file seems to have fewer than the five "
-       "key columns"},
-      {"alleles 1 2, NA NA at one SNP", coded, coded, "", 1, ""},
+       "'0.1', a number with a fraction" +
+           fewer_keys + "$"},
+      {"allele 1 beside NA, NA NA at one SNP", coded, coded, "", 1, ""},
   };
   for (const auto& c : cases) {
     for (bool gz : {false, true}) {
@@ -975,7 +981,7 @@ TEST_F(InputTest, SkippedLinesAreCheckedForLayout) {
         continue;
       }
       const std::string want = expanded(c.message, d);
-      EXPECT_EQ(e.substr(0, want.size()), want);
+      EXPECT_EQ((e + "$").substr(0, want.size()), want);
 
       // A full run refuses the line with the same words.
       data full;

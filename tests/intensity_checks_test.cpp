@@ -35,6 +35,7 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
     std::vector<std::string> warnings;  // each found in its own; "$" marks the end
     xy_list cohort1 = {};               // a second cohort's points, when any
     std::vector<int> no_allele_cohorts = {};
+    size_t snps = 12;  // the SNPs of the run, the points at the first
   };
   const case_ cases[] = {
       {"normalised", {{1, 0.1}, {0.1, 1}, {0.55, 0.55}}, {}},
@@ -70,7 +71,7 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
        {{0.01, 0}, {0.02, 0}, {0.03, 0}, {0.2999, 0}, {1, 0.1}},
        {"is about 0.030: the intensities may lie far below"}},
       {"a tenth", {{0.1, 0}}, {}},
-      {"just below a tenth", {{0.0999, 0}}, {"is about 0.10: "}},
+      {"just below a tenth", {{0.0999, 0}}, {"is about 0.099: "}},
       {"the lower median below a tenth, the upper far above",
        {{0.01, 0}, {0.5, 0}},
        {"is about 0.010: "}},
@@ -89,18 +90,20 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
         "2 of 3 points read "}},
       {"no allele in both files, before cohort 1 alone raw",
        runs({{125, 0.89}}),
-       {"'c0.txt' names no allele on any SNP line read", "'c1.txt' names",
+       {"'c0.txt' names no allele on any SNP line read", "the header line too",
         "in intensity file 'c1.txt' is about 88: ",
         "the 90th percentile of the points' larger intensity, max(x, y), is about 0.89 "
         "in intensity file 'c0.txt' and about 88 in 'c1.txt': the cohorts' intensities "
-        "differ in scale by a factor of about 99, and the model"},
+        "differ in scale by a factor of about 99.1, and the model"},
        runs({{125, 88}}),
        {0, 1}},
       {"cohorts 1.245 times apart", runs({{125, 1}}), {}, runs({{125, 1.245}})},
+      {"3 times apart on 11 SNPs", runs({{125, 1}}), {}, runs({{125, 3}}), {}, 11},
+      {"huge", runs({{125, 1e-300}}), {"", "", "1.00e+450, and"}, runs({{125, 1e150}})},
       {"cohorts 1.25 times apart, the lowest by its 90th percentile, not its median",
-       runs({{63, 0.5}, {62, 1.25}}),
+       runs({{111, 0.5}, {14, 1.25}}),
        {"and about 1.3 in 'c0.txt': the cohorts' intensities differ in scale by a factor "
-        "of about 1.3, and the model the cohorts share assumes them normalised alike; "
+        "of about 1.25, and the model the cohorts share assumes them normalised alike; "
         "normalise every cohort's file the same way, for example by scaling each so that "
         "its 90th percentile is about 1$"},
        runs({{125, 1}})},
@@ -124,7 +127,7 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
     SCOPED_TRACE(c.what);
     data d;
     d.intensity_files = {"c0.txt", "c1.txt"};  // cohort 1 empty in most rows
-    d.snps.resize(1);
+    d.snps.resize(c.snps);
     d.snps[0].points = {c.points, c.cohort1};
     d.no_allele_cohorts = c.no_allele_cohorts;
     const std::vector<std::string> warnings = intensity_warnings(d);
@@ -139,7 +142,7 @@ TEST(IntensityWarnings, NameTheMedianLargerIntensityAndThePointsAtZero) {
   // one of mostly failed samples.
   data d;
   d.intensity_files = {"c0.txt", "c1.txt", "c2.txt", "c3.txt", "c4.txt"};
-  d.snps.resize(2);
+  d.snps.resize(12);
   d.snps[0].points = {runs({{63, 50}}), runs({{125, 0.5}}), {}, runs({{124, 0.1}}), {}};
   d.snps[1].points = {
       runs({{62, 70}}), {{0, 0}}, runs({{125, 1}}), {}, runs({{100, 0.05}, {25, 0.5}})};
