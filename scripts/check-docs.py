@@ -478,10 +478,11 @@ def page_faults(document, stem, functions):
         for number, text in zip(block.numbers, block.text.split("\n")):
             others = []
             for m in DATA_PATH.finditer(text):
-                if m.group(1) != stem and "data/%s/" % m.group(1) not in others:
-                    others.append("data/%s/" % m.group(1))
+                if m.group(1) != stem and not any(o.rstrip("/") == "data/" + m.group(1)
+                                                  for o in others):
+                    others.append("data/%s%s" % m.groups())
             if others:
-                faults.append((number, "%s %s not this page's own data directory %s: each "
+                faults.append((number, "%s %s outside this page's own data directory %s: each "
                                "page of docs/ keeps its files below data/ and its file name "
                                "without .md, so that pages run in one clone do not meet each "
                                "other's files" % (series(others),
