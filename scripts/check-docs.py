@@ -313,10 +313,12 @@ def links(document):
 SHELL_TAGS = ("sh", "bash", "shell")
 MESSAGE_LINE = re.compile(r"(velmar\+\+|simulate|warning): ")
 HEREDOC = re.compile(r"<<(-?)[ \t]*(['\"]?)([A-Za-z_]\w*)\2")
-# A word where a command may begin: at the start of a line, after ; & | ( { `
-# or after do, then, else and elif.
-COMMAND_WORD = re.compile(r"(?:^|[;&|({`]|\b(?:do|then|else|elif)\b)[ \t]*([A-Za-z_][\w-]*)", re.M)
-FUNCTION_KEYWORD = re.compile(r"(?:^|[;&|({]|\b(?:do|then|else)\b)[ \t]*function[ \t]+([A-Za-z_][\w-]*)", re.M)
+# A word where a command may begin: at the start of a line, or after ; & | ( {
+# or `, and after do, then, else and elif there.
+COMMAND_WORD = re.compile(r"(?:^|[;&|({`])(?:[ \t]*(?:do|then|else|elif)\b)*[ \t]*([A-Za-z_][\w-]*)",
+                          re.M)
+FUNCTION_KEYWORD = re.compile(r"(?:^|[;&|({`])(?:[ \t]*(?:do|then|else|elif)\b)*[ \t]*function[ \t]+"
+                              r"([A-Za-z_][\w-]*)", re.M)
 ASSIGNMENT = re.compile(r"(?:^|(?<=[\s;&|({]))([A-Za-z_]\w*)=(\S*)")
 DATA_PATH = re.compile(r"(?<![\w./-])data/([^\s/'\"`;|&<>()]+)(/?)")
 PIPE_COUNT = re.compile(r"(?<!\|)\|(?![|&])[ \t]*(wc|grep)\b([^;&|)\n]*)")
