@@ -556,8 +556,8 @@ def page_faults(document, stem, functions):
               and ("use", value) not in reported):
             reported.add(("use", value))
             faults.append((number, "%s%s is used before a command of this page made it: "
-                           "make it earlier on the page (mkdir -p %s%s)" % (
-                               own, value + "/" if value else "", own, value)))
+                           "make it earlier on the page (mkdir -p %s)" % (
+                               own, value + "/" if value else "", (own + value).rstrip("/"))))
     return faults
 
 
