@@ -324,6 +324,7 @@ DATA_PATH = re.compile(r"(?<![\w./-])data/([^\s/'\"`;|&<>()]+)(/?)")
 PIPE_COUNT = re.compile(r"(?<!\|)\|(?![|&])[ \t]*(wc|grep)\b([^;&|)\n]*)")
 SEPARATOR = re.compile(r"[;&|)\n]")
 VARIABLE = re.compile(r"(\$\{[^}]*\}|\$\w+)")
+EMPTY_PARENTHESES = re.compile(r"[ \t]*\(\s*\)")
 
 
 class ShellBlock:
@@ -448,7 +449,7 @@ def function_definitions(block):
     code = block.view("c")
     found = [(m.start(1), m.group(1)) for m in FUNCTION_KEYWORD.finditer(code)]
     for m in COMMAND_WORD.finditer(code):
-        if re.match(r"[ \t]*\(\s*\)", code[m.end():]):
+        if EMPTY_PARENTHESES.match(code, m.end()):
             found.append((m.start(1), m.group(1)))
     return sorted(found)
 
