@@ -35,11 +35,12 @@ page in the order of each page, in one clone:
    only on another page, or later on this page, is a fault, reported at its
    first use.
 
-4. A page keeps its files in a data directory of its own: a path data/X/...
-   in its shell blocks (comments and here-documents included) names
-   data/STEM/, where STEM is the page's file name without .md
-   (docs/input-files.md writes below data/input-files/). So pages run one
-   after another in one clone do not meet each other's files.
+4. A page keeps its files in a data directory of its own: every path
+   data/X... in its shell blocks (comments and here-documents included; a
+   path that begins with data/, not /data/ or x/data/) has X = STEM, the
+   page's file name without .md (docs/input-files.md writes below
+   data/input-files/), so that pages run one after another in one clone do
+   not meet each other's files.
 
 5. A directory below data/STEM/ is made before it is used: a path
    data/STEM/D/... is used only after an earlier mkdir of the page (of
