@@ -4,7 +4,10 @@
     python3 scripts/check-docs.py [FILE.md...]
 
 Without arguments it checks README.md and every docs/*.md of the repository
-that holds this script; with arguments, the files given. Two rules:
+that holds this script; with arguments, the files given. Rules 1 and 2 hold
+for every document, rules 3 to 6 for the pages of docs/, whose shell commands
+are typed from the repository's root, after the README's set-up, page by
+page in the order of each page, in one clone:
 
 1. Every relative link resolves. In [text](target), ![alt](target) and
    reference definitions "[label]: target", a target with a scheme (http:,
@@ -25,6 +28,47 @@ that holds this script; with arguments, the files given. Two rules:
    Right after a line of text it still renders as a heading, splitting the
    paragraph and any code span that runs across it.
 
+3. A shell function is defined on the page before its first use. A use is
+   the name of a function defined (as "name() {" or "function name") in any
+   page of docs/, where a command begins: at the start of a line, after
+   ; & | ( { ` or $(, or after do, then, else or elif. A function defined
+   only on another page, or later on this page, is a fault, reported at its
+   first use.
+
+4. A page keeps its files in a data directory of its own: every path
+   data/X... in its shell blocks (comments and here-documents included; a
+   path that begins with data/, not /data/ or x/data/) has X = STEM, the
+   page's file name without .md (docs/input-files.md writes below
+   data/input-files/), so that pages run one after another in one clone do
+   not meet each other's files.
+
+5. A directory below data/STEM/ is made before it is used: a path
+   data/STEM/D/... is used only after an earlier mkdir of the page (of
+   data/STEM/D, or of a path below it) made D, and data/STEM/NAME (a file in
+   data/STEM/, or NAME itself) only after one made data/STEM/. Only mkdir
+   makes a directory (build/simulate --out DIR and velmar++ -o DIR/PREFIX need
+   DIR to exist). A variable is followed as far as this: after "d=data/STEM/D"
+   (or d="..."), "mkdir -p $d" makes D; a directory made with a variable in
+   its name (data/STEM/d$s) stands for every name it may take; a use whose D
+   holds a variable or a glob pattern needs data/STEM/ alone. The arguments of
+   mkdir and the values of assignments are not uses; nor is what a
+   here-document holds (a script that makes its own directories) or a
+   comment.
+
+6. No count of what a pipe carries: "| wc" or "| grep -c" (or any grep
+   option cluster with c, or --count) prints 0 when a command before it
+   failed or was missing, which reads as a result. The command that reads the
+   files counts instead, so that a missing file stops it with an error.
+   (Counts that awk prints from a pipe are not seen.)
+
+The shell blocks are fenced blocks tagged sh, bash or shell, untagged fenced
+blocks and indented blocks; other fenced blocks (text, ...) are not. A
+line of a shell block that begins with "velmar++: ", "simulate: " or
+"warning: " is a message as a program prints it, not a command, and is not
+looked at. Within a block, single- and double-quoted text (an awk or Python
+program), comments and here-documents are told apart from the commands as
+bash would, so that only commands count for rules 3, 5 and 6.
+
 Code blocks are fenced (``` or ~~~; a fence never closed is a fault, as the
 rest of the document would render as code) or indented: a line indented by
 4 or more columns more than the text of the list item it belongs to (0
@@ -37,6 +81,7 @@ Each fault is printed as "FILE:LINE: what is wrong"; the exit status is 1
 when there is any, 0 otherwise, after one summary line.
 """
 
+import bisect
 import difflib
 import os
 import re
@@ -44,6 +89,7 @@ import sys
 import urllib.parse
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DOCS = os.path.join(ROOT, "docs")
 
 FENCE = re.compile(r" *(`{3,}|~{3,})(.*)$")
 LIST_ITEM = re.compile(r"( *)([-*+]|(\d{1,9})[.)])( +|$)")
@@ -74,6 +120,7 @@ class Document:
         self.headings = []  # heading texts, in order
         self.ids = set()  # ids and names of HTML elements
         self.segments = []  # (first line number, text) of inline content
+        self.code_blocks = []  # (info string, or None when indented; [(line number, text)])
         self._classify()
         self.anchors = set(self.ids)
         seen = {}
@@ -94,6 +141,7 @@ class Document:
         columns = []  # where the text of each open list item begins
         previous_blank = True
         segment = None  # [first line number, lines] of the current inline run
+        indented = None  # the indented code block a further code line would continue
 
         def end_segment():
             nonlocal segment
@@ -112,21 +160,34 @@ class Document:
                         and len(closing.group(1)) >= len(fence)
                         and not closing.group(2).strip()):
                     fence = None
+                else:
+                    text = line[min(fence_indent, len(line) - len(line.lstrip(" "))):]
+                    self.code_blocks[-1][1].append((number, text))
                 continue
             if not stripped:
                 in_paragraph = False
                 end_segment()
                 continue
+            continued, indented = indented, None
             if not in_paragraph:
                 while columns and indent < columns[-1]:
                     columns.pop()
             base = columns[-1] if columns else 0
             if not in_paragraph and indent >= base + 4:
                 end_segment()  # an indented code line
+                if continued is None:
+                    continued = (None, [])
+                    self.code_blocks.append(continued)
+                else:  # the blank lines between belong to the block
+                    last = continued[1][-1][0]
+                    continued[1].extend((n, "") for n in range(last + 1, number))
+                continued[1].append((number, line[base + 4:]))
+                indented = continued
                 continue
             opening = FENCE.match(line)
             if opening and not (opening.group(1)[0] == "`" and "`" in opening.group(2)):
-                fence, fence_line = opening.group(1), number
+                fence, fence_line, fence_indent = opening.group(1), number, indent
+                self.code_blocks.append((opening.group(2).strip(), []))
                 in_paragraph = False
                 end_segment()
                 continue
@@ -250,9 +311,262 @@ def links(document):
     return found
 
 
+SHELL_TAGS = ("sh", "bash", "shell")
+MESSAGE_LINE = re.compile(r"(velmar\+\+|simulate|warning): ")
+HEREDOC = re.compile(r"<<(-?)[ \t]*(['\"]?)([A-Za-z_]\w*)\2")
+# A word where a command may begin: at the start of a line, or after ; & | ( {
+# or `, and after do, then, else and elif there.
+COMMAND_WORD = re.compile(r"(?:^|[;&|({`])(?:[ \t]*(?:do|then|else|elif)\b)*[ \t]*([A-Za-z_][\w-]*)",
+                          re.M)
+FUNCTION_KEYWORD = re.compile(r"(?:^|[;&|({`])(?:[ \t]*(?:do|then|else|elif)\b)*[ \t]*function[ \t]+"
+                              r"([A-Za-z_][\w-]*)", re.M)
+ASSIGNMENT = re.compile(r"(?:^|(?<=[\s;&|({]))([A-Za-z_]\w*)=(\S*)")
+DATA_PATH = re.compile(r"(?<![\w./-])data/([^\s/'\"`;|&<>()]+)(/?)")
+PIPE_COUNT = re.compile(r"(?<!\|)\|(?![|&])[ \t]*(wc|grep)\b([^;&|)\n]*)")
+SEPARATOR = re.compile(r"[;&|)\n]")
+VARIABLE = re.compile(r"(\$\{[^}]*\}|\$\w+)")
+EMPTY_PARENTHESES = re.compile(r"[ \t]*\(\s*\)")
+
+
+class ShellBlock:
+    """The text of a shell code block, with the kind of each character: "c"
+    code, "Q" a quote mark, "q" quoted text, "x" a comment, "h" the body of a
+    here-document."""
+
+    def __init__(self, lines):
+        self.numbers = [number for number, _ in lines]
+        self.text = "\n".join(text for _, text in lines)
+        self.kinds = self._lex(self.text)
+        starts, offset = [], 0
+        for _, text in lines:
+            starts.append(offset)
+            offset += len(text) + 1
+        self.starts = starts
+
+    @staticmethod
+    def _lex(text):
+        kinds = []
+        contexts = ["top"]  # "top", "sub" (in $( ), with its depth of parentheses) or '"'
+        depths = []
+        heredocs = []  # (strip tabs, delimiter) of here-documents begun on this line
+        i, n = 0, len(text)
+        while i < n:
+            c = text[i]
+            if contexts[-1] == '"':
+                if c == "\\" and i + 1 < n:
+                    kinds += "qq"
+                    i += 2
+                elif c == '"':
+                    contexts.pop()
+                    kinds.append("Q")
+                    i += 1
+                elif text.startswith("$(", i):
+                    contexts.append("sub")
+                    depths.append(0)
+                    kinds += "cc"
+                    i += 2
+                else:
+                    kinds.append("q")
+                    i += 1
+                continue
+            if c == "\\" and i + 1 < n:
+                kinds += "cc"
+                i += 2
+            elif c == "'":
+                end = text.find("'", i + 1)
+                end = n - 1 if end < 0 else end
+                kinds += "Q" + "q" * (end - i - 1) + ("Q" if end > i else "")
+                i = end + 1
+            elif c == '"':
+                contexts.append('"')
+                kinds.append("Q")
+                i += 1
+            elif c == "#" and (i == 0 or text[i - 1] in " \t\n;&|("):
+                end = text.find("\n", i)
+                end = n if end < 0 else end
+                kinds += "x" * (end - i)
+                i = end
+            elif text.startswith("$(", i):
+                contexts.append("sub")
+                depths.append(0)
+                kinds += "cc"
+                i += 2
+            elif HEREDOC.match(text, i) and not text.startswith("<<<", i):
+                m = HEREDOC.match(text, i)
+                heredocs.append((m.group(1) == "-", m.group(3)))
+                kinds += "c" * (m.end() - i)
+                i = m.end()
+            elif c == "\n" and heredocs:
+                kinds.append("c")
+                i += 1
+                for strip, delimiter in heredocs:
+                    while i < n:
+                        end = text.find("\n", i)
+                        end = n if end < 0 else end
+                        line = text[i:end]
+                        last = (line.lstrip("\t") if strip else line) == delimiter
+                        kinds += ("c" if last else "h") * (end - i) + ("c" if end < n else "")
+                        i = end + 1
+                        if last:
+                            break
+                heredocs = []
+            else:
+                if contexts[-1] == "sub" and c == "(":
+                    depths[-1] += 1
+                elif contexts[-1] == "sub" and c == ")":
+                    if depths[-1]:
+                        depths[-1] -= 1
+                    else:
+                        contexts.pop()
+                        depths.pop()
+                kinds.append("c")
+                i += 1
+        return "".join(kinds[:n])
+
+    def view(self, keep):
+        """The text with every character of a kind not in keep a blank."""
+        return "".join(c if k in keep or c == "\n" else " " for c, k in zip(self.text, self.kinds))
+
+    def line(self, offset):
+        """The line number of an offset in the text."""
+        return self.numbers[bisect.bisect_right(self.starts, offset) - 1]
+
+
+def shell_blocks(document):
+    """The document's code blocks of shell commands: fenced blocks tagged sh,
+    bash or shell, untagged ones, and indented blocks, with each line that is
+    a program's message made blank."""
+    blocks = []
+    for info, lines in document.code_blocks:
+        if info and info.split()[0].lower() not in SHELL_TAGS:
+            continue
+        blocks.append(ShellBlock([(number, "" if MESSAGE_LINE.match(text) else text)
+                                  for number, text in lines]))
+    return blocks
+
+
+def function_definitions(block):
+    """(offset, name) of every shell function the block defines."""
+    code = block.view("c")
+    found = [(m.start(1), m.group(1)) for m in FUNCTION_KEYWORD.finditer(code)]
+    for m in COMMAND_WORD.finditer(code):
+        if EMPTY_PARENTHESES.match(code, m.end()):
+            found.append((m.start(1), m.group(1)))
+    return sorted(found)
+
+
+def series(items):
+    """'a', 'a and b', 'a, b and c'."""
+    return items[0] if len(items) == 1 else ", ".join(items[:-1]) + " and " + items[-1]
+
+
+def page_faults(document, stem, functions):
+    """The faults of rules 3 to 6 in a page of docs/ whose file name is stem
+    plus .md, where functions maps every shell function defined in docs/ to the
+    pages that define it."""
+    faults = []
+    blocks = shell_blocks(document)
+    own = "data/%s/" % stem
+    # Events of the page in order: (block index, offset, kind, value).
+    events = []
+    for b, block in enumerate(blocks):
+        code = block.view("c")
+        commands = block.view("cqQ")  # without comments and here-documents
+        definitions = function_definitions(block)
+        events += [(b, offset, "define", name) for offset, name in definitions]
+        defined_at = {offset for offset, _ in definitions}
+        for m in COMMAND_WORD.finditer(code):
+            if m.group(1) in functions and m.start(1) not in defined_at:
+                events.append((b, m.start(1), "call", m.group(1)))
+        # Rule 4, on every line, comments and here-documents included.
+        for number, text in zip(block.numbers, block.text.split("\n")):
+            others = []
+            for m in DATA_PATH.finditer(text):
+                if m.group(1) != stem and not any(o.rstrip("/") == "data/" + m.group(1)
+                                                  for o in others):
+                    others.append("data/%s%s" % m.groups())
+            if others:
+                faults.append((number, "%s %s outside this page's own data directory %s: each "
+                               "page of docs/ keeps its files below data/ and its file name "
+                               "without .md, so that pages run in one clone do not meet each "
+                               "other's files" % (series(others),
+                                                  "is" if len(others) == 1 else "are", own)))
+        # Rule 5: what mkdir makes, and the uses of paths below the page's directory.
+        skip = []  # spans that are no use: the arguments of mkdir, assigned values
+        for m in ASSIGNMENT.finditer(code):
+            value = re.compile(r"\S*").match(commands, m.start(2)).group()
+            events.append((b, m.start(), "assign", (m.group(1), re.sub("[\"']", "", value))))
+            skip.append((m.start(2), m.start(2) + len(value)))
+        for m in COMMAND_WORD.finditer(code):
+            if m.group(1) != "mkdir":
+                continue
+            end = SEPARATOR.search(code, m.end())
+            end = end.start() if end else len(code)
+            skip.append((m.end(), end))
+            for word in re.finditer(r"\S+", commands[m.end():end]):
+                if not word.group().startswith("-"):
+                    events.append((b, m.end() + word.start(), "mkdir",
+                                   re.sub("[\"']", "", word.group())))
+        for m in DATA_PATH.finditer(commands):
+            if m.group(1) == stem and not any(a <= m.start() < z for a, z in skip):
+                below = re.match(r"[^\s/'\"`;|&<>()]*(?=/)", commands[m.end():])
+                name = below.group() if m.group(2) and below else ""
+                if re.search(r"[$*?\[]", name):
+                    name = ""  # a variable or a pattern: only the page's directory is known
+                events.append((b, m.start(), "use", name))
+        # Rule 6.
+        for m in PIPE_COUNT.finditer(code):
+            counts = [o for o in m.group(2).split()
+                      if re.fullmatch(r"-[A-Za-z]*c[A-Za-z]*|--count", o)]
+            if m.group(1) == "wc" or counts:
+                faults.append((block.line(m.start()), "'| %s' counts what a pipe carries: when "
+                               "a command before it fails, it still prints a count (0) that "
+                               "reads as a result; let the command that reads the files count "
+                               "(grep -c PATTERN FILE, or awk over the files), so that a "
+                               "missing file stops it with an error" % " ".join(
+                                   [m.group(1)] + (counts or m.group(2).split())[:1])))
+    events.sort(key=lambda e: (e[0], e[1]))
+    definitions = {}
+    for b, offset, kind, value in events:
+        if kind == "define":
+            definitions.setdefault(value, blocks[b].line(offset))
+    defined, values, made, reported = set(), {}, set(), set()
+    for b, offset, kind, value in events:
+        number = blocks[b].line(offset)
+        if kind == "define":
+            defined.add(value)
+        elif kind == "call" and value not in defined and ("call", value) not in reported:
+            reported.add(("call", value))
+            if value in definitions:
+                where = "before its definition on line %d" % definitions[value]
+            else:
+                where = "but not defined on this page (only in %s)" % series(
+                    sorted(functions[value]))
+            faults.append((number, "shell function '%s' is used %s: define it on this page "
+                           "before its first use" % (value, where)))
+        elif kind == "assign":
+            values[value[0]] = value[1]
+        elif kind == "mkdir":
+            path = re.sub(r"^\$\{?([A-Za-z_]\w*)\}?",
+                          lambda m: values.get(m.group(1), m.group()), value)
+            if path.rstrip("/") == own.rstrip("/") or path.startswith(own):
+                # A name made with a variable in it stands for every name it may take.
+                name = path[len(own):].split("/")[0]
+                made.update(("", "".join(".*" if re.match(r"\$", part) else re.escape(part)
+                                         for part in VARIABLE.split(name))))
+        elif (kind == "use" and not any(re.fullmatch(name, value) for name in made)
+              and ("use", value) not in reported):
+            reported.add(("use", value))
+            faults.append((number, "%s%s is used before a command of this page made it: "
+                           "make it earlier on the page (mkdir -p %s)" % (
+                               own, value + "/" if value else "", (own + value).rstrip("/"))))
+    return faults
+
+
 class Checker:
     def __init__(self):
         self.documents = {}  # parsed documents by absolute path
+        self._functions = None
         self.faults = 0
         self.links = 0
 
@@ -266,6 +580,9 @@ class Checker:
         """Prints the faults of one document in the order of its lines."""
         document = self.document(path)
         faults = list(document.faults)
+        page = os.path.abspath(path)
+        if os.path.dirname(page) == DOCS and page.endswith(".md"):
+            faults += page_faults(document, os.path.basename(page)[:-3], self.functions())
         for number, target in links(document):
             self.links += 1
             message = self.link_fault(document, target)
@@ -274,6 +591,17 @@ class Checker:
         for number, message in sorted(faults, key=lambda fault: fault[0]):
             print("%s:%d: %s" % (name, number, message), file=sys.stderr)
         self.faults += len(faults)
+
+    def functions(self):
+        """The shell functions defined in docs/*.md, each with the pages that define it."""
+        if self._functions is None:
+            self._functions = {}
+            for name in sorted(os.listdir(DOCS)) if os.path.isdir(DOCS) else []:
+                if name.endswith(".md"):
+                    for block in shell_blocks(self.document(os.path.join(DOCS, name))):
+                        for _, function in function_definitions(block):
+                            self._functions.setdefault(function, set()).add("docs/" + name)
+        return self._functions
 
     def link_fault(self, document, target):
         """What is wrong with a link of the document to target, or None."""
@@ -313,9 +641,8 @@ def main(arguments):
     if arguments:
         files = [(path, path) for path in arguments]
     else:
-        docs = os.path.join(ROOT, "docs")
         names = ["README.md"] + sorted(
-            "docs/" + f for f in (os.listdir(docs) if os.path.isdir(docs) else [])
+            "docs/" + f for f in (os.listdir(DOCS) if os.path.isdir(DOCS) else [])
             if f.endswith(".md"))
         files = [(os.path.join(ROOT, name), name) for name in names]
     for path, name in files:
