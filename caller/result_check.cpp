@@ -283,23 +283,27 @@ std::vector<std::string> allele_direction_check::warnings(
       if (between[c][o].opposite()) opposite.push_back(between[c][o]);
     }
     if (2 * opposite.size() <= judged) continue;
-    const size_t other = 1 - c;
-    if (cohorts == 2 && !to_prior[other].judged()) {
-      // Either may be the swapped one: said once, of both.
-      if (c == 0)
-        found.push_back(
-            "the allele frequencies called in intensity files " + quoted(files[0]) +
-            " and " + quoted(files[1]) + " run opposite to each other" + over(opposite) +
-            ": in one of them " + swapped + "; swap that file's x and y" + run_again +
-            " (a SNP-information file given with -f tells which)");
-      continue;
+    std::string others = std::to_string(opposite.size()) + " of the " +
+                         std::to_string(cohorts - 1) + " other intensity files";
+    if (cohorts == 2) {
+      const size_t other = 1 - c;
+      // Neither is judged by prior frequencies, and either may be the
+      // swapped one: said once, of both.
+      if (!to_prior[other].judged()) {
+        if (c == 0)
+          found.push_back("the allele frequencies called in intensity files " +
+                          quoted(files[0]) + " and " + quoted(files[1]) +
+                          " run opposite to each other" + over(opposite) +
+                          ": in one of them " + swapped + "; swap that file's x and y" +
+                          run_again +
+                          " (a SNP-information file given with -f tells which)");
+        continue;
+      }
+      others = "intensity file " + quoted(files[other]);
     }
-    found.push_back(
-        "the allele frequencies called in " + file + " run opposite to those of " +
-        (cohorts == 2 ? "intensity file " + quoted(files[other])
-                      : std::to_string(opposite.size()) + " of the " +
-                            std::to_string(cohorts - 1) + " other intensity files") +
-        over(opposite) + ": its " + swapped + "; swap its x and y" + run_again);
+    found.push_back("the allele frequencies called in " + file +
+                    " run opposite to those of " + others + over(opposite) + ": its " +
+                    swapped + "; swap its x and y" + run_again);
   }
   return found;
 }
