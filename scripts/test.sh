@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every tracked C++ file follows
-# .clang-format and that README.md and docs/*.md have no broken relative link
-# and no stray line beginning with '#' (scripts/check-docs.py), then builds
-# and runs every test twice: in the normal build and in an AddressSanitizer +
-# UndefinedBehaviorSanitizer build; then runs the fuzz target over the command
-# line and the input files for two minutes.
+# .clang-format, that README.md and docs/*.md have no broken relative link
+# and no stray line beginning with '#', and that each page of docs/ defines
+# the shell functions its commands use and makes their data directories
+# before using them, under a data directory of the page's own
+# (scripts/check-docs.py); then builds and runs every test twice: in the
+# normal build and in an AddressSanitizer + UndefinedBehaviorSanitizer build;
+# then runs the fuzz target over the command line and the input files for two
+# minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
