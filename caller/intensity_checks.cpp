@@ -9,7 +9,7 @@
 // data of a rare allele it can miscall a whole SNP of the other cohort.
 // Points at x = y = 0, which some exports write for a failed sample, are
 // fitted as intensities at the origin, and most of them are called
-// heterozygous; they are left out of every figure.  The README gives the
+// heterozygous; they are left out of every figure.  docs/warnings.md gives the
 // measurements behind each threshold.
 #include "intensity_checks.h"
 
@@ -113,15 +113,12 @@ const size_t fewest_compared_points = 125;
 
 // The fewest SNPs of a run whose cohorts' 90th percentiles are compared: on
 // fewer, the percentile follows the genotype mix of those SNPs rather than
-// the scale.  Of simulated cohorts on one scale, x 1.3 times y, one of
-// allele-1 frequencies 0.01 to 0.1 and the other of 0.4 to 0.6, about half
-// of the single SNPs read apart, a third of the pairs and one run in eight of
-// four SNPs, but one run in two hundred of 12 (of frequencies 0.9 to 0.99
-// against 0.05 to 0.95, one in sixty), and none from 16 on.  Runs split into
-// chunks of 12 SNPs keep the check: on 12, cohorts three times apart still
-// read apart, and most 1.3 apart.  Mixes that differ alike on every SNP, as
-// a cohort homozygous throughout for the brighter allele against one for the
-// dimmer, read apart on any number of SNPs.
+// the scale, and cohorts on one scale but of different allele frequencies
+// read apart, as in the re-fit of one SNP.  From 12 SNPs on, such cohorts
+// no longer read apart, while cohorts three times apart still do.  Mixes
+// that differ alike on every SNP, as a cohort homozygous throughout for the
+// brighter allele against one for the dimmer, read apart on any number of
+// SNPs.  docs/warnings.md gives the measurements.
 const size_t fewest_compared_snps = 12;
 
 // What a warning asks of points that are failed samples.

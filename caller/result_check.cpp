@@ -103,17 +103,17 @@ bool mostly_null_class(const vec3& values, double n_iter) {
 namespace {
 
 // The fewest SNPs over which the direction of two series of frequencies is
-// judged.  On fewer, unrelated frequencies reach the thresholds below too
-// often by chance: over 5 SNPs their ranks run exactly opposite in 1 pair of
-// 120; over 10 they reach them in about 3 pairs of 10,000.
+// judged: on fewer, the ranks of unrelated frequencies run opposite by
+// chance too often (over 5 SNPs, exactly opposite in 1 pair of 120).
 const size_t fewest_judged_snps = 10;
 
 // Two series run opposite when their rank correlation is this or below ...
 const double opposite_correlation = -0.5;
-// ... and its Fisher transform lies this many standard errors below 0, as
-// unrelated frequencies do over many SNPs in 3 pairs of 100,000.  A swapped
-// cohort's frequencies run 1 - p to the others' p: their rank correlation
-// is -0.8 to -1 wherever the frequencies vary by more than their noise.
+// ... and its Fisher transform lies this many standard errors below 0,
+// which unrelated frequencies seldom reach by chance.  A swapped cohort's
+// frequencies run 1 - p to the others' p, and its rank correlation lies
+// near -1 wherever the frequencies vary by more than their noise.
+// docs/warnings.md gives the measurements.
 const double opposite_standard_errors = 4;
 
 // The ranks (from 0) of the values of `v`, ties given the mean of their
