@@ -43,8 +43,6 @@ bool is_blank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-std::string quoted(const std::string& file) { return "'" + file + "'"; }
-
 // The UTF-8 byte-order mark that spreadsheet and Windows tools write at the
 // start of a text file.  It is no part of the first field.
 const char byte_order_mark[] = "\xEF\xBB\xBF";

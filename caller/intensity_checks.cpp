@@ -22,6 +22,7 @@
 
 #include "data.h"
 #include "input.h"
+#include "messages.h"
 
 namespace {
 
@@ -274,8 +275,6 @@ cohort_scale scale_of(const std::vector<snp>& snps, size_t c,
   }
   return scale;
 }
-
-std::string quoted(const std::string& file) { return "'" + file + "'"; }
 
 }  // namespace
 

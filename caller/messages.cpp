@@ -26,6 +26,8 @@ std::string printable(const std::string& field) {
   return text;
 }
 
+std::string quoted(const std::string& file) { return "'" + file + "'"; }
+
 std::string snp_name(const data& d, int j) {
   return "SNP " + std::to_string(d.snp_start + j) + " [" + printable(d.snps[j].rs) + "]";
 }

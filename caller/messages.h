@@ -1,5 +1,5 @@
 // The pieces of the run's messages on standard error: a warning, the text of
-// a quoted input field and the name of a SNP.
+// a quoted input field, a quoted file name and the name of a SNP.
 #ifndef VELMAR_MESSAGES_H
 #define VELMAR_MESSAGES_H
 
@@ -18,6 +18,9 @@ void warn(const std::string& message);
 // a byte-order mark or a letter of another alphabet) is written as \xHH, so
 // that a message never hides part of what it quotes.
 std::string printable(const std::string& field);
+
+// A file name as the messages quote it: 'name'.
+std::string quoted(const std::string& file);
 
 // SNP j of the range (from 0) as the messages on standard error name it,
 // numbered as the intensity files and -snps count (SNP s is line s + 1), so

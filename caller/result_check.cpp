@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "messages.h"
+
 namespace {
 
 const double no_value = std::numeric_limits<double>::quiet_NaN();
@@ -171,8 +173,6 @@ direction direction_of(const vec& a, const vec& b) {
   if (aa > 0 && bb > 0) d.correlation = std::clamp(ab / std::sqrt(aa * bb), -1.0, 1.0);
   return d;
 }
-
-std::string quoted(const std::string& file) { return "'" + file + "'"; }
 
 // "over 20 SNPs (rank correlation -0.99)", or of directions whose
 // correlations differ, "over 18 SNPs (rank correlations -0.99 to -0.97)", the
